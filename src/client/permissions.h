@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string_view>
+
+namespace velmora {
+
+inline constexpr size_t kPermissionWordCount = 16;
+
+// A slot is a 2-bit field of the permission words, counted from the top bits of word 0. Its value is the level.
+constexpr uint8_t PermissionLevel(const uint32_t* words, uint8_t slot) {
+  return static_cast<uint8_t>(words[slot / 16] >> (30 - 2 * (slot % 16)) & 3);
+}
+
+constexpr bool IsDelayedLevel(uint8_t level) { return level < 2; }
+
+// What the account may see: the permission words of the last logon, and the switches that follow from them.
+// Any thread.
+class Permissions {
+ public:
+  // Slots that describe the account rather than an exchange.
+  static constexpr uint8_t kServiceLevelSlot = 62;  // Word 3, bits 2-3.
+  static constexpr uint8_t kAddOnSlot = 60;         // Word 3, bits 6-7.
+
+  static constexpr uint16_t kUnavailableField = 0xFFFF;
+
+  Permissions() { InitFieldMap(true); }
+
+  // Takes in the whole permission reply. False, and nothing changes, when it is malformed.
+  bool OnPermissions(std::span<const uint8_t> message);
+
+  // Every level is 0 until the first reply.
+  uint8_t Level(uint8_t slot) const;
+
+  // The level of a named entitlement; 0 for a name that is none.
+  uint8_t CheckPermission(std::string_view name) const;
+
+  // A copy of the words for the host to read. It stays where it is, and every reply replaces its content.
+  const uint32_t* host_copy() const { return host_copy_.data(); }
+
+  // Off: only daily and longer bars are served.
+  bool IntradayAllowed() const { return intraday_allowed_; }
+  // Off: a snapshot gets no real-time updates.
+  bool SnapshotStreaming() const { return snapshot_streaming_; }
+
+  // Both are ignored before the first reply and for an end-of-day account. Intraday access also selects the field map.
+  void SetIntradayAllowed(bool allowed);
+  void SetSnapshotStreaming(bool streaming);
+
+  // The snapshot field that a field number stands for, or kUnavailableField.
+  uint16_t MapField(int32_t number) const;
+
+ private:
+  using Words = std::array<uint32_t, kPermissionWordCount>;
+
+  void InitFieldMap(bool full);
+
+  mutable std::mutex mutex_;  // Innermost. Held for every change; the atomics are read without it.
+  Words words_{};
+  Words host_copy_{};
+  bool mode_changes_allowed_ = false;
+  std::atomic<bool> intraday_allowed_{true};
+  std::atomic<bool> snapshot_streaming_{true};
+  std::atomic<bool> full_field_map_{true};
+};
+
+}  // namespace velmora
