@@ -9,6 +9,7 @@ namespace velmora {
 // The folder "TEMP" in the host's folder, where the client keeps what it has learnt from one run to the next.
 class DataFolder {
  public:
+  static constexpr std::string_view kAliasTable = "Aliases";  // The base name of the next two.
   static constexpr std::string_view kAliasKeys = "Aliases.KEY";
   static constexpr std::string_view kAliasTexts = "Aliases.STR";
   static constexpr std::string_view kDelays = "Delay.DAT";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -54,6 +55,11 @@ class OperatorPort {
 
   // Replaces the "TopNList" set, through which the client learns the names of the top lists.
   virtual void ReopenTopListNames() = 0;
+
+  // These two run on any thread, which may hold the operators' lock. They let it be idle without holding up the others.
+  // Pause sleeps now, or as soon as the thread has left that lock; Wait runs `wait` with the lock given up.
+  virtual void Pause(uint32_t ms) = 0;
+  virtual void Wait(const std::function<void()>& wait) = 0;
 };
 
 }  // namespace velmora

@@ -9,7 +9,7 @@
 
 namespace velmora {
 
-inline constexpr size_t kPermissionWordCount = 16;
+using PermissionWords = std::array<uint32_t, 16>;
 
 // A slot is a 2-bit field of the permission words, counted from the top bits of word 0. Its value is the level.
 constexpr uint8_t PermissionLevel(const uint32_t* words, uint8_t slot) {
@@ -27,8 +27,6 @@ class Permissions {
   static constexpr uint8_t kAddOnSlot = 60;         // Word 3, bits 6-7.
 
   static constexpr uint16_t kUnavailableField = 0xFFFF;
-
-  Permissions() { InitFieldMap(true); }
 
   // Takes in the whole permission reply. False, and nothing changes, when it is malformed.
   bool OnPermissions(std::span<const uint8_t> message);
@@ -55,13 +53,12 @@ class Permissions {
   uint16_t MapField(int32_t number) const;
 
  private:
-  using Words = std::array<uint32_t, kPermissionWordCount>;
-
-  void InitFieldMap(bool full);
+  // The full map lets every field through; the restricted one only those that make sense at the end of a day.
+  void InitFieldMap(bool full) { full_field_map_ = full; }
 
   mutable std::mutex mutex_;  // Innermost. Held for every change; the atomics are read without it.
-  Words words_{};
-  Words host_copy_{};
+  PermissionWords words_{};
+  PermissionWords host_copy_{};
   bool mode_changes_allowed_ = false;
   std::atomic<bool> intraday_allowed_{true};
   std::atomic<bool> snapshot_streaming_{true};

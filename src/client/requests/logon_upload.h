@@ -1,22 +1,22 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "platform/version_resource.h"
 
 namespace velmora {
 
 // What the client can tell the network's operator about the program that hosts it.
 struct LogonUploadInfo {
-  using Version = std::array<uint16_t, 4>;
-
   std::string host_path;
-  Version host_version{};
-  std::string product_name;
-  std::string company_name;
+  VersionResource host;
   std::string user_name;
-  Version library_version{};
+  ProductVersion library_version;
 };
+
+// Reads what the host's file and this library say of themselves.
+LogonUploadInfo GatherLogonUploadInfo(std::string_view user_name);
 
 std::string FormatLogonUpload(const LogonUploadInfo& info);
 

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,12 +17,7 @@ namespace velmora {
 class MktHoursTable;
 class OperatorPort;
 class ServerLink;
-
-struct ResolvedSymbol {
-  uint32_t index = 0;    // 0 when the symbol is not known, or not yet.
-  bool delayed = false;  // The account gets its data delayed.
-  bool pending = false;  // A look-up is on its way, and the waiter will hear the answer.
-};
+struct WrittenSymbol;
 
 enum class SymbolStatus : int16_t { kResolved = 0, kPending = 1, kUnknown = 2 };
 
@@ -34,12 +28,9 @@ struct SymbolAnswer {
 };
 
 // Turns the texts that the host writes into symbol indexes, and asks the server about those that the table lacks.
+// WrittenSymbol lists their forms.
 //
-//   ABC, NYSE:ABC   an alias; the server says which symbol it is
-//   =NYSE:ABC       exactly this listing; it has its index at once, and the server is only asked for the details
-//   #NYSE:ABC       a local definition; nothing is sent
-//
-// Any of them may end in "{D}", which is ignored. Any thread; no lock is held while sending, waiting or delivering.
+// Any thread; no lock is held while sending, waiting or delivering.
 class SymbolRegistry : public SymbolTable {
  public:
   SymbolRegistry(ServerLink& link, const Permissions& permissions, const MktHoursTable& market_hours);
@@ -62,13 +53,16 @@ class SymbolRegistry : public SymbolTable {
 
   // The symbol's schedule in the market hours as they are now; 0 when it has none.
   uint16_t GetMktHoursIndex(uint32_t index) const;
-  std::string GetMktHoursText(uint16_t schedule) const;
+  std::string_view GetMktHoursText(uint16_t schedule) const;
 
   // Takes in the whole look-up reply and tells those who wait for it. Nothing when it is malformed.
   std::optional<SymbolAnswer> OnSymbolIds(std::span<const uint8_t> message, OperatorPort& operators);
 
-  // Loads the account's server ids, forgets the refusals and repeats the look-ups that were never answered.
+  // Loads the account's server ids and forgets the refusals.
   void OnLoggedOn(const DataFolder& folder, uint32_t account);
+  // Sends the look-ups that were never answered again. After a logon it follows the permission request, because the
+  // answers are judged by the new permissions.
+  void RepeatPendingLookups();
   // Ends every blocking look-up and saves the account's server ids.
   void OnDisconnected(const DataFolder& folder, uint32_t account);
   // Lets texts that the server refused be asked for again.
@@ -79,8 +73,6 @@ class SymbolRegistry : public SymbolTable {
   void SetWaitForReplies(bool on) { wait_for_replies_ = on; }
 
  private:
-  struct WrittenSymbol;
-
   ResolvedSymbol Resolve(std::string_view text, OpTag waiter, bool may_block);
   ResolvedSymbol ResolveCanonicalKey(const WrittenSymbol& written);
   ResolvedSymbol ResolveAlias(const WrittenSymbol& written, OpTag waiter, bool may_block);
@@ -90,6 +82,7 @@ class SymbolRegistry : public SymbolTable {
   void AskAndWait(std::string_view text);
   uint32_t LookupTimeout() const;
   bool WasRefused(std::string_view text) const;
+  void NotifySymbolWaiters(std::string_view text, const ResolvedSymbol& symbol, OperatorPort& operators);
 
   ServerLink& link_;
   const MktHoursTable& market_hours_;

@@ -16,7 +16,7 @@ struct SymbolReply {
   std::string_view stored_text;
   uint32_t server_id = 0;
   uint8_t delay = 0;  // Minutes.
-  std::optional<std::string_view> name;
+  std::string_view name;
   uint8_t permission_slot = 0;
   std::string alternatives;  // The exchange codes of the symbol's listings, as in "1,17,".
 };

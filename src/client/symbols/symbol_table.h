@@ -16,6 +16,12 @@ class DataFolder;
 class Permissions;
 struct SymbolReply;
 
+struct ResolvedSymbol {
+  uint32_t index = 0;    // 0 when the symbol is not known, or not yet.
+  bool delayed = false;  // The account gets its data delayed.
+  bool pending = false;  // A look-up is on its way, and the waiter will hear the answer.
+};
+
 // Where a symbol is listed, for the host: "NYSE:ABC" or, with alternatives, "NYSE:ABC,TSE:ABC,".
 struct LookupAnswer {
   std::string text;
@@ -28,7 +34,7 @@ struct LookupAnswer {
 // Any thread. The table's lock is taken before those of its two key tables and of the permissions.
 class SymbolTable {
  public:
-  explicit SymbolTable(const Permissions& permissions);
+  explicit SymbolTable(const Permissions& permissions) : permissions_(permissions) {}
 
   // The stored text; empty for an index that names no symbol.
   std::string GetSymbolText(uint32_t index) const;
@@ -74,12 +80,11 @@ class SymbolTable {
   // Makes a symbol known under its canonical key, and under `alias` unless that is empty or taken.
   uint32_t DefineSymbol(std::string_view canonical_key, std::string_view alias = {});
   // Takes in a reply that is no refusal.
-  uint32_t Learn(const SymbolReply& reply, std::string_view alias);
-
-  const Permissions& permissions() const { return permissions_; }
+  ResolvedSymbol Learn(const SymbolReply& reply, std::string_view alias);
 
  private:
-  uint8_t GetPermissionSlot(uint32_t index) const;
+  std::optional<uint8_t> GetPermissionSlot(uint32_t index) const;
+  bool WriteSymbolFiles(const DataFolder& folder);
   bool ReadSymbolFiles(const DataFolder& folder);
   void DiscardSymbolFiles(const DataFolder& folder);
 
