@@ -23,6 +23,10 @@ double ParseDouble(std::string_view text);
 std::optional<int64_t> ParseExactInt(std::string_view text);
 std::optional<double> ParseExactDouble(std::string_view text);
 
+// The number that ParseDouble reads, times `factor` and 10 to the `power`, truncated toward zero. No digit is lost to
+// binary fractions: "0.29" times 100 is 29. Wraps at 32 bits.
+int32_t ParseScaled(std::string_view text, uint16_t factor, int32_t power);
+
 // "%.*f" and "%.*g".
 std::string FormatFixed(double value, int places = 6);
 std::string FormatSignificant(double value, int digits = 6);

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace velmora {
+
+// Values for [[gnu::init_priority]]. Such objects are built in this order before every ordinary static object of the
+// library, in whichever file, and destroyed after them.
+inline constexpr int kAllocatorOrder = 101;
+inline constexpr int kSharedTableOrder = 102;
+
+}  // namespace velmora
