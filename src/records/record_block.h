@@ -98,6 +98,7 @@ class RecordBlock : public Pooled {
   static RowRange ExistingRows(const RecordBlock& block, int32_t first, int32_t last);
 
   // Both kinds of archive begin with a version and two unused bytes.
+  static constexpr uint8_t kArchiveVersion = 1;
   static void WriteArchiveHeader(ByteWriter& out);
   static uint8_t ReadArchiveVersion(ByteReader& in);
 };
