@@ -46,6 +46,8 @@ class ETime {
   static ETime FromFileTime(uint64_t file_time);
   // The local fields of a moment given in seconds since 1970 UTC.
   static ETime FromUnixTime(int64_t seconds);
+  // Its UTC fields instead, as for the time of a file.
+  static ETime FromUtcFields(int64_t unix_time);
 
   constexpr uint32_t value() const { return value_; }
   constexpr EDate day_number() const { return value_ / kDay; }
@@ -56,7 +58,9 @@ class ETime {
 
   Date GetDate() const;
   Time GetTime() const;
+  // The moment whose UTC fields these are: as a file time, and in seconds since 1970.
   uint64_t GetFileTime() const;
+  int64_t AsUtcFields() const;
 
   // Keeps the time of day and returns the day's start; nothing for a month outside 1 to 12 or a date out of range.
   // A day beyond the month's length runs into the next month; years before 1801 count as 1801.

@@ -67,6 +67,9 @@ class GrowArray {
     while (size() > count) data_[--count_] = T{};
   }
 
+  // The step that keeps appending cheap however long the array gets.
+  int32_t growth_by_half() const { return static_cast<int32_t>(size() / 2 + 16); }
+
   void RemoveAll() { GrowArray().Swap(*this); }
 
   [[nodiscard]] bool SetAtGrow(size_t index, T value, int32_t grow_by = kDefaultGrowth) {

@@ -40,10 +40,23 @@ class KeyTable {
   uint32_t Store(std::string_view key, Value value) {
     const std::lock_guard lock(mutex_);
     // The slot comes first, so that a key is never added without one.
-    if (values_.size() <= keys_.next_id() && !values_.SetSize(keys_.next_id() + 1)) return 0;
+    const uint32_t next = keys_.next_id();
+    if (values_.size() <= next && !values_.SetSize(next + 1, values_.growth_by_half())) return 0;
     const uint32_t id = keys_.FindOrAdd(key);
     if (id != 0) values_[id] = std::move(value);
     return id;
+  }
+
+  [[nodiscard]] bool SaveKeys(std::string_view base_path) {
+    keys_.SetPath(std::string(base_path) + ".KEY");
+    return keys_.Save();
+  }
+
+  // Empties the table, then gives it the file's keys, each with an empty value.
+  [[nodiscard]] bool LoadKeys(std::string_view base_path) {
+    Clear();
+    keys_.SetPath(std::string(base_path) + ".KEY");
+    return keys_.Load() && values_.SetSize(keys_.next_id());
   }
 
   mutable std::recursive_mutex mutex_;
@@ -101,6 +114,9 @@ class StringKeyTable : public KeyTable<OwnedText> {
   [[nodiscard]] bool Save(std::string_view base_path);
   // Replaces the contents. False, and empty, when the texts are missing, a file is damaged or their counts differ.
   [[nodiscard]] bool Load(std::string_view base_path);
+
+ private:
+  bool LoadTexts(const std::string& path);
 };
 
 }  // namespace velmora

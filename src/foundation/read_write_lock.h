@@ -1,12 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
 namespace velmora {
-
-class Event;
 
 // Many readers or one writer. Unlike std::shared_mutex it is re-entrant (a writer may write or read again), and a
 // writer that has waited out the limit proceeds although readers are still inside. A reader must not start to write:
@@ -29,15 +28,13 @@ class ReadWriteLock {
   void set_wait_limit(uint32_t milliseconds) { wait_limit_ms_ = milliseconds; }
 
  private:
-  bool AwaitLastReader();
-
   // Readers pass through it; a writer keeps it.
   std::recursive_mutex gate_;
   std::atomic<uint32_t> wait_limit_ms_ = kDefaultWaitLimitMs;
 
-  std::mutex readers_mutex_;  // guards the two below
+  std::mutex readers_mutex_;  // guards the count
   int32_t readers_ = 0;
-  Event* last_reader_left_ = nullptr;  // a waiting writer's
+  std::condition_variable last_reader_left_;
 };
 
 class [[nodiscard]] ReadGuard {

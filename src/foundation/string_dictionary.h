@@ -58,14 +58,16 @@ class StringDictionary {
   // All of these need the lock.
   uint32_t NextId() const;
   bool HasText(uint32_t id) const;
+  std::string_view TextOf(uint32_t id) const;
   uint32_t Lookup(std::string_view text) const;
   uint32_t Insert(std::string_view text, uint32_t wanted_id);
   bool MakeRoomFor(uint32_t id);
-  bool Rehash(size_t bucket_count);
+  void Rehash(size_t bucket_count);
+  void Place(uint32_t id, OwnedText text);
   void Link(uint32_t id);
   void Unlink(uint32_t id);
   bool WriteFile(bool append) const;
-  bool ReadRecords(ByteReader& in, uint32_t count, bool with_ids);
+  bool ReadFile(ByteReader in);
   bool LoadRecord(uint32_t id, std::string_view text);
 
   mutable ReadWriteLock lock_;
@@ -73,7 +75,7 @@ class StringDictionary {
   GrowArray<uint32_t> buckets_;   // the first id of each chain
   GrowArray<uint32_t> free_ids_;  // the one freed last at the end
   size_t first_bucket_count_ = 1;
-  std::string path_;
+  EString path_;
   uint32_t ids_in_file_ = 0;  // the file holds exactly the ids below this; 0 when it has to be rewritten
 };
 

@@ -1,8 +1,5 @@
 #include "platform/fault_guard.h"
 
-// GCC 12 mistakes NtCurrentTeb's segment-relative read for one through a null pointer.
-#pragma GCC diagnostic ignored "-Warray-bounds"
-
 #include <windows.h>
 
 #include <optional>
