@@ -5,6 +5,7 @@
 #include "velmora/econnect_status.h"
 #include "velmora/export.h"
 #include "velmora/parameters.h"
+#include "velmora/server_time.h"
 #include "velmora/window_messages.h"
 
 namespace velmora {
@@ -14,18 +15,6 @@ class SnapshotSet;
 class SymbolSet;
 class TopListSet;
 class TRecordSet;
-
-// A date and time, laid out like the SYSTEMTIME of Windows.
-struct ServerTime {
-  uint16_t year;
-  uint16_t month;        // 1 to 12
-  uint16_t day_of_week;  // 0 is Sunday
-  uint16_t day;
-  uint16_t hour;
-  uint16_t minute;
-  uint16_t second;
-  uint16_t milliseconds;
-};
 
 // The way into the library. Reach it through pVelmoraClient; every object of this class drives the same one session.
 //
@@ -77,7 +66,7 @@ class VELMORA_API VelmoraClient {
   const char* GetLogonResultString();
 
   // The credentials in use or remembered. These texts, like GetServerName's, belong to the library and keep their
-  // address; their content follows the connection.
+  // address; each call brings their content up to date.
   const char* GetUserNameA();
   const char* GetUserPswd(bool hashed);
 

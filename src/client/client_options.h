@@ -56,8 +56,13 @@ class LingerPeriod {
 struct ClientOptions : ClientSwitches {
   explicit ClientOptions(const ClientSwitches& switches) : ClientSwitches(switches) {}
 
+  bool Convert4DigitFractionalPricesTo2() const { return price_conversion != 0; }
+
   LingerPeriod intraday_linger{600'000};
   LingerPeriod traces_linger{60'000};
+  // Not 0: prices with four decimal places are shown with two.
+  std::atomic<uint32_t> price_conversion = 0;
+  uint32_t configured_price_conversion = 0;  // By the machine's settings; fixed once the client is made.
   std::atomic<bool> snapshot_throttle = false;
   std::atomic<bool> wipe_data_folder = true;
 };

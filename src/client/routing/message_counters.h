@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "velmora/parameters.h"
+
 namespace velmora {
 
 // Messages and bytes received, by message type. The dispatch thread counts, any thread may reset, and the host reads
@@ -21,8 +23,7 @@ class MessageCounters {
     for (uint32_t& counter : bytes_) std::atomic_ref(counter).store(0, std::memory_order_relaxed);
   }
 
-  const uint32_t* messages() const { return messages_.data(); }
-  const uint32_t* bytes() const { return bytes_.data(); }
+  void Show(MessageCountersBlock& block) const { block = {messages_.data(), bytes_.data()}; }
 
  private:
   std::array<uint32_t, 256> messages_{};

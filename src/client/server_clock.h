@@ -1,0 +1,49 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <span>
+
+#include "foundation/etime.h"
+#include "platform/clock.h"
+#include "velmora/server_time.h"
+
+namespace velmora {
+
+// The server's wall clock, as its last time message gave it and the local clock has run on since.
+// Any thread may call; the lock is a leaf.
+class ServerClock {
+ public:
+  enum class Reading { kMalformed, kPrompt, kSlow };
+
+  void NoteEchoSent(Millis now);
+
+  // Takes in the whole answer to the time echo. A slow one is used too, but should soon be replaced.
+  Reading OnServerTime(std::span<const uint8_t> message);
+
+  // The current time for operators. Close to 0 until the server has told its time.
+  uint32_t GetServerETime() const;
+
+  // The current time in the host's time zone. While logged off: the last result that fell into the first two seconds of
+  // a minute, or all zero.
+  ServerTime GetServerTime(bool logged_on);
+
+ private:
+  using Moment = std::chrono::sys_time<std::chrono::milliseconds>;
+
+  mutable std::mutex mutex_;
+  Millis echo_sent_at_ = 0;
+  Millis valid_at_ = Clock::Now();
+  ETime etime_;
+  std::optional<Moment> moment_;
+  std::optional<Moment> last_known_;
+};
+
+// From the host's time zone to the server's clock and back.
+uint32_t MakeTime(int32_t year, int32_t month, int32_t day, int32_t hours, int32_t minutes, int32_t seconds);
+ETime::Time GetHMS(uint32_t time);
+ETime::Date GetYMD(uint32_t time);
+
+}  // namespace velmora
