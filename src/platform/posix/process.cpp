@@ -1,0 +1,25 @@
+#include "platform/process.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace velmora {
+
+std::string HostProgramPath() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+  return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+std::string TemporaryFolder() {
+  const char* const folder = std::getenv("TMPDIR");
+  return folder && *folder ? folder : "/tmp";
+}
+
+uint32_t CurrentProcessNumber() { return static_cast<uint32_t>(getpid()); }
+
+void EndProcess(int exit_code) { std::_Exit(exit_code); }
+
+}  // namespace velmora

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+// The full path of the host's executable; empty when the system does not tell.
+std::string HostProgramPath();
+
+// The folder of the host's executable, ending with a separator.
+std::string HostFolder();
+
+// The system's folder for temporary files.
+std::string TemporaryFolder();
+
+uint32_t CurrentProcessNumber();
+uint32_t ProcessorCount();
+
+// Ends the host at once, from any thread.
+[[noreturn]] void EndProcess(int exit_code);
+
+}  // namespace velmora

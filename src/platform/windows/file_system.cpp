@@ -1,0 +1,157 @@
+#include "platform/file_system.h"
+
+#include <windows.h>
+
+#include <sddl.h>
+
+#include <string_view>
+
+#include "platform/path.h"
+#include "platform/windows/file_time.h"
+#include "platform/windows/unique_handle.h"
+
+namespace velmora {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Nothing inherited from the folder; full access for the file's owner alone.
+constexpr char kOwnerOnlyAccess[] = "D:P(A;;FA;;;OW)";
+
+DWORD Disposition(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::kRead:
+    case OpenMode::kUpdate:
+      break;
+    case OpenMode::kOpenOrCreate:
+      return OPEN_ALWAYS;
+    case OpenMode::kCreate:
+      return CREATE_ALWAYS;
+    case OpenMode::kCreateNew:
+    case OpenMode::kCreatePrivate:
+      return CREATE_NEW;
+  }
+  return OPEN_EXISTING;
+}
+
+UniqueHandle OpenHandle(const std::string& path, OpenMode mode, SECURITY_ATTRIBUTES* security = nullptr) {
+  const DWORD access = mode == OpenMode::kRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+  return Own(CreateFileA(path.c_str(), access, kShareAll, security, Disposition(mode), FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// An existing file would keep its own access list, so it is removed first.
+UniqueHandle CreatePrivate(const std::string& path) {
+  SECURITY_ATTRIBUTES security{sizeof security, nullptr, FALSE};
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(kOwnerOnlyAccess, SDDL_REVISION_1,
+                                                            &security.lpSecurityDescriptor, nullptr)) {
+    return nullptr;
+  }
+  DeleteFileA(path.c_str());
+  UniqueHandle handle = OpenHandle(path, OpenMode::kCreatePrivate, &security);
+  LocalFree(security.lpSecurityDescriptor);
+  return handle;
+}
+
+OVERLAPPED At(uint64_t offset) {
+  OVERLAPPED place{};
+  place.Offset = static_cast<DWORD>(offset);
+  place.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return place;
+}
+
+class WindowsFile final : public OpenFile {
+ public:
+  explicit WindowsFile(UniqueHandle handle) : handle_(std::move(handle)) {}
+
+  std::optional<size_t> ReadAt(uint64_t offset, std::span<uint8_t> bytes) override {
+    OVERLAPPED place = At(offset);
+    DWORD read = 0;
+    if (bytes.empty() || ReadFile(handle_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, &place) ||
+        GetLastError() == ERROR_HANDLE_EOF) {
+      return read;
+    }
+    return std::nullopt;
+  }
+
+  bool WriteAt(uint64_t offset, std::span<const uint8_t> bytes) override {
+    if (bytes.empty()) return true;
+    OVERLAPPED place = At(offset);
+    DWORD written = 0;
+    return WriteFile(handle_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, &place) &&
+           written == bytes.size();
+  }
+
+  std::optional<uint64_t> Size() override {
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(handle_.get(), &size)) return std::nullopt;
+    return size.QuadPart;
+  }
+
+  bool Resize(uint64_t size) override {
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    return SetFileInformationByHandle(handle_.get(), FileEndOfFileInfo, &end, sizeof end);
+  }
+
+  bool Flush() override { return FlushFileBuffers(handle_.get()); }
+
+ private:
+  const UniqueHandle handle_;
+};
+
+struct SearchCloser {
+  void operator()(HANDLE search) const { FindClose(search); }
+};
+
+class WindowsFileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<OpenFile> Open(const std::string& path, OpenMode mode) override {
+    UniqueHandle handle = mode == OpenMode::kCreatePrivate ? CreatePrivate(path) : OpenHandle(path, mode);
+    if (!handle || GetFileType(handle.get()) != FILE_TYPE_DISK) return nullptr;
+    return std::make_unique<WindowsFile>(std::move(handle));
+  }
+
+  std::optional<FileInfo> Describe(const std::string& path) override {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    return FileInfo{uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow, ToUnixTime(data.ftLastWriteTime),
+                    (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
+  }
+
+  bool SetModified(const std::string& path, UnixTime time) override {
+    const UniqueHandle handle = OpenHandle(path, OpenMode::kUpdate);
+    const FILETIME modified = ToFileTime(time);
+    return handle && SetFileTime(handle.get(), nullptr, nullptr, &modified);
+  }
+
+  bool Rename(const std::string& from, const std::string& to) override {
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
+  }
+
+  bool Remove(const std::string& path) override { return DeleteFileA(path.c_str()); }
+
+  bool MakeFolder(const std::string& path) override {
+    return CreateDirectoryA(path.c_str(), nullptr) || Describe(path).value_or(FileInfo{}).is_folder;
+  }
+
+  std::vector<std::string> List(const std::string& folder) override {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry;
+    const HANDLE first = FindFirstFileA(JoinPath(folder, "*").c_str(), &entry);
+    if (first == INVALID_HANDLE_VALUE) return names;
+    const std::unique_ptr<void, SearchCloser> search(first);
+    do {
+      const std::string_view name = entry.cFileName;
+      if (name != "." && name != "..") names.emplace_back(name);
+    } while (FindNextFileA(search.get(), &entry));
+    return names;
+  }
+};
+
+constinit WindowsFileSystem system_files;
+
+}  // namespace
+
+FileSystem& FileSystem::System() { return system_files; }
+
+}  // namespace velmora

@@ -1,0 +1,51 @@
+#include "support/faulty_files.h"
+
+namespace velmora {
+namespace {
+
+class FaultyFile final : public OpenFile {
+ public:
+  FaultyFile(FaultyFiles& files, std::string path, std::unique_ptr<OpenFile> real)
+      : files_(files), path_(std::move(path)), real_(std::move(real)) {}
+
+  std::optional<size_t> ReadAt(uint64_t offset, std::span<uint8_t> bytes) override {
+    return files_.Fails(FaultyFiles::Operation::kRead, path_) ? std::nullopt : real_->ReadAt(offset, bytes);
+  }
+  bool WriteAt(uint64_t offset, std::span<const uint8_t> bytes) override {
+    return MayWrite() && real_->WriteAt(offset, bytes);
+  }
+  std::optional<uint64_t> Size() override { return real_->Size(); }
+  bool Resize(uint64_t size) override { return MayWrite() && real_->Resize(size); }
+  bool Flush() override { return MayWrite() && real_->Flush(); }
+
+ private:
+  bool MayWrite() { return !files_.Fails(FaultyFiles::Operation::kWrite, path_); }
+
+  FaultyFiles& files_;
+  const std::string path_;
+  const std::unique_ptr<OpenFile> real_;
+};
+
+}  // namespace
+
+void FaultyFiles::FailWhen(Rule rule) {
+  const std::lock_guard lock(mutex_);
+  rule_ = std::move(rule);
+}
+
+void FaultyFiles::Fail(Operation operation) {
+  FailWhen([operation](Operation tried, const std::string&) { return tried == operation; });
+}
+
+bool FaultyFiles::Fails(Operation operation, const std::string& path) {
+  const std::lock_guard lock(mutex_);
+  return rule_ && rule_(operation, path);
+}
+
+std::unique_ptr<OpenFile> FaultyFiles::Open(const std::string& path, OpenMode mode) {
+  auto real = Fails(Operation::kOpen, path) ? nullptr : System().Open(path, mode);
+  if (!real) return nullptr;
+  return std::make_unique<FaultyFile>(*this, path, std::move(real));
+}
+
+}  // namespace velmora

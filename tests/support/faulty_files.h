@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+
+#include "platform/file_system.h"
+
+namespace velmora {
+
+// The real file system, except that the operations a test picks fail without effect. It must outlive the files that are
+// opened while it is in force.
+class FaultyFiles final : public FileSystem {
+ public:
+  // kWrite is also resizing, flushing and setting the time.
+  enum class Operation { kOpen, kRead, kWrite, kRename, kRemove };
+  using Rule = std::function<bool(Operation operation, const std::string& path)>;
+
+  void FailWhen(Rule rule);
+  void Fail(Operation operation);
+  void Heal() { FailWhen(nullptr); }
+
+  bool Fails(Operation operation, const std::string& path);
+
+  std::unique_ptr<OpenFile> Open(const std::string& path, OpenMode mode) override;
+  std::optional<FileInfo> Describe(const std::string& path) override { return System().Describe(path); }
+  bool SetModified(const std::string& path, UnixTime time) override {
+    return !Fails(Operation::kWrite, path) && System().SetModified(path, time);
+  }
+  bool Rename(const std::string& from, const std::string& to) override {
+    return !Fails(Operation::kRename, to) && System().Rename(from, to);
+  }
+  bool Remove(const std::string& path) override { return !Fails(Operation::kRemove, path) && System().Remove(path); }
+  bool MakeFolder(const std::string& path) override { return System().MakeFolder(path); }
+  std::vector<std::string> List(const std::string& folder) override { return System().List(folder); }
+
+ private:
+  std::mutex mutex_;
+  Rule rule_;
+  Replaceable<FileSystem>::Scope in_force_{*this};
+};
+
+}  // namespace velmora
