@@ -43,8 +43,9 @@ class EMallocTest : public testing::Test {
 };
 
 TEST_F(EMallocTest, RoundsSmallRequestsAndCountsLargeOnesWithTheirHeader) {
-  const std::pair<size_t, uint32_t> cases[] = {{0, 2},     {1, 2},     {48, 48},   {49, 52},     {52, 52},    {160, 160},
-                                               {161, 168}, {512, 512}, {513, 528}, {1024, 1024}, {1025, 1029}};
+  const std::pair<size_t, uint32_t> cases[] = {{0, 2},     {1, 2},       {48, 48},    {49, 52},
+                                               {52, 52},   {160, 160},   {161, 168},  {512, 512},
+                                               {513, 528}, {1024, 1024}, {1025, 1029}};
   for (const auto& [size, counted] : cases) {
     void* block = allocator.Malloc(size);
     EXPECT_EQ(allocator.GetTotalBytes(), counted) << size;

@@ -49,7 +49,8 @@ TEST(ETimeTest, SetsAndSteps) {
 
 TEST(ETimeTest, ADateOutOfRangeLeavesTheValue) {
   const ETime noon = ETime::FromCalendar(2003, 8, 20, 12);
-  const ETime::Date cases[] = {{2003, 0, 1}, {2003, 13, 1}, {2073, 3, 16}, {2074, 1, 1}, {1801, 1, 0}, {2003, 1, INT32_MAX}};
+  const ETime::Date cases[] = {{2003, 0, 1}, {2003, 13, 1}, {2073, 3, 16},
+                               {2074, 1, 1}, {1801, 1, 0},  {2003, 1, INT32_MAX}};
   for (const auto& [year, month, day] : cases) {
     ETime time = noon;
     EXPECT_FALSE(time.SetDate(year, month, day));

@@ -38,9 +38,9 @@ TEST_F(TagStreamTest, WritesNestedBlocksWithTheirLengths) {
   ASSERT_TRUE(Write<int16_t>({5}) && Write<int16_t>({1, 2, -1}) && stream.WriteText("a"));
   ASSERT_TRUE(stream.BeginBlock(false, 0) && Write<float>({1.0f}));
   ASSERT_TRUE(stream.EndBlock(outer));
-  const Bytes expected = {1,    0,                               // version
-                          0xB0, 24, 0,                           // tagged block
-                          0x01, 5,  0,                           // one i16
+  const Bytes expected = {1,    0,                                   // version
+                          0xB0, 24, 0,                               // tagged block
+                          0x01, 5,  0,                               // one i16
                           0x09, 3,  1, 0,    2,    0,   0xFF, 0xFF,  // three
                           0x01, 2,  0, 0x08, 2,    'a', 0,           // text
                           0x88, 4,  0, 0,    0x80, 0x3F};            // untagged block
@@ -49,7 +49,8 @@ TEST_F(TagStreamTest, WritesNestedBlocksWithTheirLengths) {
 
 TEST_F(TagStreamTest, ATaggedBlockConvertsSkipsAndFills) {
   ASSERT_TRUE(stream.OpenMemory(true) && stream.BeginBlock(true, 200));
-  ASSERT_TRUE(Write<int32_t>({-1, 2}) && Write<double>({-2.9, 7, 8}) && Write<uint8_t>({200}) && stream.WriteText("text"));
+  ASSERT_TRUE(Write<int32_t>({-1, 2}) && Write<double>({-2.9, 7, 8}) && Write<uint8_t>({200}) &&
+              stream.WriteText("text"));
   ASSERT_TRUE(stream.BeginBlock() && Write<int16_t>({3, 4}) && stream.EndBlock() && Write<int8_t>({-5}));
 
   ASSERT_TRUE(stream.OpenMemory(false) && stream.BeginBlock());

@@ -36,7 +36,8 @@ TEST(TextTest, ComparesAndSplits) {
 
 TEST(TextTest, FormatsLikePrintf) {
   EXPECT_EQ(Format("%4d|%-4d|%04d|%+d|%.3d|%%", 1, 2, -3, 4, 5), "   1|2   |-003|+4|005|%");
-  EXPECT_EQ(Format("%u %ld %d %02X %x", -1, INT64_MIN, uint8_t{200}, 10, 255), "4294967295 -9223372036854775808 200 0A ff");
+  EXPECT_EQ(Format("%u %ld %d %02X %x", -1, INT64_MIN, uint8_t{200}, 10, 255),
+            "4294967295 -9223372036854775808 200 0A ff");
   EXPECT_EQ(Format("%c %3s %.2s %.*s", 'c', std::string("a"), std::string_view("xyz"), 1, "pq"), "c   a xy p");
   EXPECT_EQ(Format("%s|%d|%"), "|0|");
 }
@@ -45,8 +46,9 @@ TEST(NumbersTest, ReadsAsMuchAsMakesANumber) {
   EXPECT_EQ(ParseInt(" -12x"), -12);
   EXPECT_EQ(ParseInt("x12"), 0);
   EXPECT_EQ(ParseUnsigned("+3200000000&"), 3200000000u);
-  const std::pair<std::string_view, double> cases[] = {{" +1.5)", 1.5}, {"-.25", -0.25}, {"2.e2", 200}, {"3e", 3},
-                                                       {"1,5", 1},      {"nan", 0},      {"1e-999", 0}, {"-1e999", -HUGE_VAL}};
+  const std::pair<std::string_view, double> cases[] = {{" +1.5)", 1.5}, {"-.25", -0.25},      {"2.e2", 200},
+                                                       {"3e", 3},       {"1,5", 1},           {"nan", 0},
+                                                       {"1e-999", 0},   {"-1e999", -HUGE_VAL}};
   for (const auto& [text, value] : cases) EXPECT_EQ(ParseDouble(text), value) << text;
 
   EXPECT_EQ(ParseExactInt("+12"), 12);
