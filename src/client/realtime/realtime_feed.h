@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "client/op_tag.h"
@@ -14,7 +15,7 @@ class OperatorPort;
 class Subscriptions;
 
 // Decodes what the server streams and hands it to the subscribers. It keeps the last state of every record, against
-// which the deltas are coded. A tick costs two hash look-ups and no allocation.
+// which the deltas are coded. A tick costs at most two hash look-ups; only a new stream allocates.
 //
 // Dispatch thread only. Every handler takes a whole message, type byte first, and drops one that is malformed.
 class RealtimeFeed {
@@ -41,8 +42,9 @@ class RealtimeFeed {
   void NotifySubscribers(uint32_t server_id, SubscriptionKind kind, Deliver deliver);
 
   const Subscriptions& subscriptions_;
-  EHashMap<uint64_t, BASaleRecord> records_;  // By StreamKey of the record id.
-  EVector<OpTag> receivers_;                  // Of the message in hand; a member so that its room is reused.
+  EHashMap<uint64_t, std::unique_ptr<BASaleRecord>> records_;  // By StreamKey of the record id.
+  std::unique_ptr<BASaleRecord> spare_;  // A full form is decoded here, then changes places with the stored one.
+  EVector<OpTag> receivers_;             // Of the message in hand; a member so that its room is reused.
   uint16_t record_checks_ = 0;
   uint16_t record_mismatches_ = 0;
 };

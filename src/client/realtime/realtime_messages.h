@@ -11,6 +11,14 @@ namespace velmora {
 
 // Each parser takes a whole message, type byte first; the views in its result point into that message.
 
+// A bid/ask/sale record in one of the two forms of BASaleRecord.
+struct RecordUpdate {
+  SubscriptionKind kind{};
+  bool is_delta = false;
+  std::span<const uint8_t> encoded;
+};
+std::optional<RecordUpdate> ParseRecordUpdate(std::span<const uint8_t> message);
+
 struct CompactTrade {
   uint32_t server_id = 0;
   SubscriptionKind kind{};

@@ -23,7 +23,7 @@ class PendingLookups {
     BlockedThread(const BlockedThread&) = delete;
     BlockedThread& operator=(const BlockedThread&) = delete;
 
-    void Wait(uint32_t timeout_ms) { answered_.Wait(timeout_ms); }
+    void Wait(uint32_t timeout_ms) { answered_.WaitFor(timeout_ms); }
 
    private:
     friend class PendingLookups;
