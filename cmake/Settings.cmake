@@ -12,4 +12,14 @@ set(VELMORA_ENTITLEMENT_END_OF_DAY "EndOfDay" CACHE STRING "The entitlement held
 set(VELMORA_ENTITLEMENT_FIRST_OPTION "Option1" CACHE STRING "The entitlement in bits 8-9 of permission word 3")
 set(VELMORA_ENTITLEMENT_SECOND_OPTION "Option2" CACHE STRING "The entitlement in bits 12-13 of permission word 3")
 
+# The exchange codes 30, 32, 40 to 45 and 50 to 53, in this order. A kind is 1 to 4.
+set(VELMORA_OWN_FEEDS
+  "FEED30,Feed 30,0,2" "FEED32,Feed 32,0,2" "FEED40,Feed 40,0,2" "FEED41,Feed 41,0,2" "FEED42,Feed 42,0,2"
+  "FEED43,Feed 43,0,2" "FEED44,Feed 44,0,2" "FEED45,Feed 45,0,2" "FEED50,Feed 50,0,2" "FEED51,Feed 51,0,2"
+  "FEED52,Feed 52,0,2" "FEED53,Feed 53,0,2"
+  CACHE STRING "The network's twelve own feeds, each as PREFIX,LONG NAME,PERMISSION SLOT,KIND")
+list(TRANSFORM VELMORA_OWN_FEEDS REPLACE "^([^,]+),(.*),([0-9]+),([1-4])$" [[{"\1", "\2", \3, \4}]]
+  OUTPUT_VARIABLE own_feed_rows)
+list(JOIN own_feed_rows ", " own_feed_rows)
+
 configure_file(src/foundation/settings.h.in generated/foundation/settings.h @ONLY)

@@ -91,6 +91,9 @@ class VELMORA_API MapSymbol_FindTagOrChain {
   // The first comma outside parentheses, or null.
   static const char* FindIntervalComma(const char* text);
 
+  void TakeMatch(const CompositeItem& item);
+  bool HasOutputs() const;
+
   char* input_ = nullptr;
   const char* interval_ = nullptr;  // Points into input_, at the comma.
   uint32_t interval_length_ = 0;

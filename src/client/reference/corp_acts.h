@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -50,12 +51,12 @@ class CorpActs {
   using ActionList = EVector<Record>;
 
   // These need the lock held.
-  bool Append(std::string_view symbol, const CorpAction& action);
-  const ActionList* FindList(uint32_t id) const;
+  bool Append(EVector<ActionList>& lists, std::string_view symbol, const CorpAction& action);
+  std::span<const Record> RecordsOf(uint32_t id) const;
 
   mutable std::mutex mutex_;
-  EMap<EString, uint32_t> ids_;
-  EVector<ActionList> lists_;  // From id 1 on.
+  EHashMap<EString, uint32_t> ids_;
+  EVector<ActionList> lists_;  // By id.
 };
 
 }  // namespace velmora

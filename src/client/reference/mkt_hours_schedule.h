@@ -8,7 +8,6 @@
 
 #include "client/reference/schedule_rules.h"
 #include "foundation/bar_interval.h"
-#include "foundation/etime.h"
 #include "foundation/memory.h"
 
 namespace velmora {
@@ -62,10 +61,12 @@ class MktHoursSchedule {
 
  private:
   void BuildWeek(uint32_t time);
-  void AddSessionsOf(uint32_t day);
+  void AddSessionsOf(uint32_t day, EVector<TradingSession>& sessions) const;
+
+  // These build other weeks as the search leads there.
   size_t FindSession(uint32_t time, Direction direction);
-  bool BuildNextWeek();
-  bool BuildPreviousWeek();
+  size_t FindForward(uint32_t time);
+  size_t FindBackward(uint32_t time);
 
   ScheduleRules rules_;
   uint8_t type_mask_ = 0;

@@ -17,7 +17,7 @@ class MktHoursTable {
   static constexpr std::string_view kFileName = "MktHours.inf";
 
   // Adds the file in `folder` to what the table holds; false when there is none. A symbol may have another schedule
-  // afterwards, so remembered results of Lookup() are out of date.
+  // afterwards, so results of Lookup() must not be cached.
   bool Load(const std::string& folder);
 
   // Gives the symbols that match `pattern`, such as "NYSE:A*", the schedule `index`.

@@ -25,9 +25,6 @@ class RefFileSync {
     // Asks the server for `name`, describing the copy at `local_path`. The file arrives in the host folder.
     virtual void RequestFile(const std::string& name, const std::string& local_path, bool with_size) = 0;
 
-    // Symbols may have other schedules now.
-    virtual void OnMktHoursReloaded() = 0;
-
     // The last awaited file has arrived. At most once for each SyncRefFiles().
     virtual void OnReady() = 0;
 
@@ -56,18 +53,18 @@ class RefFileSync {
  private:
   struct TableFile {
     std::string name;
-    std::string subfolder;
+    std::string local_path;  // In its subfolder.
     bool with_size;
   };
 
   std::vector<TableFile> ReadFileTable() const;
   void BuildFileStatusTable();
   void RequestTableFiles();
+  void RequestReferenceFiles();
   void SetStatus(std::string_view name, int32_t status);
-  void Reload(std::string_view name);
-  bool CopyTableFile(std::string_view name) const;
+  bool CopyTableFile(std::string_view name) const;  // False only when a copy failed.
   void CountArrival(std::string_view name);
-  std::string LocalPath(const TableFile& file) const;
+  std::string LocalPath(std::string_view subfolder, std::string_view name) const;
 
   const std::string host_folder_;
   ReferenceTables& tables_;
