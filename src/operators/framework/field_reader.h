@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "operators/framework/fields/field.h"
+#include "operators/framework/op_series_base.h"
+
+namespace velmora {
+
+// One field of a series as real numbers, exactly as GetRecDouble gives them, but straight from the column where the
+// operator allows it. Get a new one for each pass: the scale may change in between.
+class FieldReader {
+ public:
+  // No record has a value.
+  FieldReader() = default;
+  // Asks the operator for each value.
+  FieldReader(const OpSeriesBase& series, FieldIndex field) : series_(&series), field_(field) {}
+  explicit FieldReader(Field<double> values) : doubles_(values) {}
+  FieldReader(Field<int32_t> values, double scale) : integers_(values), scale_(scale) {}
+
+  std::optional<double> At(RecordIndex index) const {
+    if (doubles_) return doubles_.At(index);
+    if (integers_) {
+      const std::optional<int32_t> value = integers_.At(index);
+      return value ? std::optional(*value * scale_) : std::nullopt;
+    }
+    return series_ ? series_->GetRecDouble(index, field_) : std::nullopt;
+  }
+
+ private:
+  Field<double> doubles_;
+  Field<int32_t> integers_;
+  double scale_ = 1.0;
+  const OpSeriesBase* series_ = nullptr;
+  FieldIndex field_ = kNoField;
+};
+
+}  // namespace velmora

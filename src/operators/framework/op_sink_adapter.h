@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "operators/framework/op_series_base.h"
+#include "velmora/trecord_set.h"
+
+namespace velmora {
+
+// The sink of an input set. It turns what the set reports into calls of the operator that owns the input.
+class OpSinkAdapter final : public ITRecSetSink {
+ public:
+  OpSinkAdapter(OpSeriesBase& owner, OpInput& input) : owner_(owner), input_(input) {}
+
+  void Attach(TRecordSet& set) { set.SetSink(this); }
+
+  void OnNotify(TRecordSet* /*set*/, Kind kind, int32_t a, int32_t b) override {
+    if (kind == kChanged) owner_.Recalc(input_, {a, b});
+    if (kind == kComplete) owner_.OnInputRequestDone(input_);
+  }
+
+ private:
+  OpSeriesBase& owner_;
+  OpInput& input_;
+};
+
+}  // namespace velmora
