@@ -24,7 +24,7 @@ enum ParamId : int {
   kParamForceLogoff = 10,          // Set: drop the connection and never log on again.
   kParamSendMaskedText = 11,       // Set: a MaskedTextBlock.
   kParamLookUpSymbol = 12,         // Set (*): a SymbolLookupBlock.
-  kParamPriceConversion = 14,      // Set: a PriceConversion. Get: 1 while four-digit prices are cut to two digits.
+  kParamPriceConversion = 14,      // Set: a ConversionChoice. Get: 1 while four-digit prices are cut to two digits.
   kParamReplayMode = 16,           // Get, Set: not 0 connects to the replay servers. Set it before Connect.
   kParamPreferredServer = 17,      // Set: a host name to try along with the built-in ones. Set it before Connect.
   kParamHashedPassword = 19,       // Get: the address of the hashed password, which SendLogon accepts too.
@@ -63,7 +63,7 @@ enum ParamId : int {
 inline constexpr size_t kApplicationBlockSize = 40;
 
 // Values of kParamPriceConversion. Mind that 0 means on.
-enum PriceConversion : uint32_t {
+enum ConversionChoice : uint32_t {
   kPriceConversionOn = 0,
   kPriceConversionOff = 1,
   kPriceConversionAsConfigured = 2,  // As VelmoraClient2.ini or the registry says.

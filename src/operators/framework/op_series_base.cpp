@@ -43,7 +43,8 @@ RangeResult OpSeriesBase::RequestRange(RecordRange range) {
     if (range.first < requested_.first) {
       result = UpdateRange({range.first, std::exchange(requested_.first, range.first) - 1});
     }
-    if (range.last > requested_.last) result = UpdateRange({std::exchange(requested_.last, range.last) + 1, range.last});
+    if (range.last > requested_.last)
+      result = UpdateRange({std::exchange(requested_.last, range.last) + 1, range.last});
   }
   if (result == RangeResult::kServed && client().options().notify_request_done) NotifyRequestDone();
   return result;

@@ -63,7 +63,8 @@ enum class Audience { kAllSets, kSpanningSetsOnly };
 //       if (!changed.empty()) NotifyRangeAdded(changed);
 //     }
 //     TimeIndex GetIndex(ETime time) const override { return input_->GetIndex(time); }
-//     std::optional<ETime> GetETime(RecordIndex i, WhichTime which) const override { return input_->GetETime(i, which); }
+//     std::optional<ETime> GetETime(RecordIndex i, WhichTime which) const override { return input_->GetETime(i, which);
+//     }
 //
 //    private:
 //     OpInput* input_ = nullptr;

@@ -29,7 +29,9 @@ void OperatorSymbol::OnResolved(uint32_t index, bool delayed) {
   status_ = index != 0 ? SymbolStatus::kResolved : SymbolStatus::kUnknown;
 }
 
-uint8_t OperatorSymbol::MinutesDelayed() const { return delayed_ && index_ != 0 ? symbols().GetSymbolDelay(index_) : 0; }
+uint8_t OperatorSymbol::MinutesDelayed() const {
+  return delayed_ && index_ != 0 ? symbols().GetSymbolDelay(index_) : 0;
+}
 
 void OperatorSymbol::FillSchedule(BarInterval& interval) const {
   if (interval.schedule == 0) interval.schedule = symbols().GetMktHoursIndex(index_);

@@ -14,7 +14,8 @@ bool RealtimeQuota::Acquire(Account& account, const OpBase& op) {
   if (!Applies(account, op)) return true;
   // Deliberately before the look-up: a full account also refuses the operators that it counts already.
   if (account.counted.size() + 1 >= kLimit) {
-    op.manager().lock().AfterLeaving([text = std::string(account.refusal)] { ShowMessageBox("", text, DialogStyle::kUrgentInformation); });
+    op.manager().lock().AfterLeaving(
+        [text = std::string(account.refusal)] { ShowMessageBox("", text, DialogStyle::kUrgentInformation); });
     return false;
   }
   account.counted.insert(op.tag());
