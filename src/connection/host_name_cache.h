@@ -1,10 +1,14 @@
 #pragma once
 
-#include <memory>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <string_view>
 
+#include "connection/host_records.h"
 #include "platform/network.h"
+#include "platform/thread.h"
 
 namespace velmora {
 
@@ -13,11 +17,8 @@ namespace velmora {
 // Any thread may call; no name is resolved under the cache's lock.
 class HostNameCache {
  public:
-  // A record holds no more of a name than this.
-  static constexpr size_t kLongestName = 31;
-
-  HostNameCache();
-  // Saves and stops.
+  HostNameCache() = default;
+  // Saves, and waits for the thread.
   ~HostNameCache();
 
   // The address's name, or its dotted form while that is unknown. Blocks only with `resolve_now`, and then only for
@@ -29,20 +30,36 @@ class HostNameCache {
 
   // Names the file that Save() and Load() use. Without one they do nothing.
   void SetPath(std::string path);
-  void Save() const;
+  bool Save() const;
   // Adds the file's records and has them refreshed.
   void Load();
 
-  // Ends the thread, so that the library can be unloaded. A later need starts it again.
+  // Ends the thread, so that the library can be unloaded. A later need starts it again. A thread that is waiting
+  // for the name service is not waited for: it ends once it has its answer.
   void Stop();
 
+  // Whether it has a thread. Takes no lock, so it may be asked while the process is ending.
+  bool IsRunning() const { return running_; }
+
  private:
-  class Records;
-  class Refresher;
+  using Lock = std::unique_lock<std::mutex>;
 
-  void WakeRefresher();
+  // These need the lock.
+  void WakeResolver();
+  void RefreshDueNames(Lock& lock);
 
-  std::shared_ptr<Records> records_;
+  void RunResolver();
+
+  mutable std::mutex mutex_;
+  HostRecords records_;
+  std::string path_;
+
+  std::condition_variable changed_;  // Tells of the four flags.
+  bool wake_ = false;
+  bool stop_ = false;
+  bool resolving_ = false;
+  std::atomic<bool> running_{false};
+  Thread resolver_;
 };
 
 }  // namespace velmora

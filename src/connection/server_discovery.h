@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "connection/server_entry.h"
+#include "platform/event.h"
 #include "platform/network.h"
 
 namespace velmora {
@@ -17,7 +19,8 @@ class SRSocket;
 inline constexpr uint16_t kDiscoveryPort = 56398;
 
 // The ranking: the servers we know of, with round trips that are measured over UDP by one SRSocket on each of this
-// machine's addresses. Any thread may call. Only Start(), Stop() and ReadIni() block; the lock is an innermost one.
+// machine's addresses. Any thread may call. Only Start(), Stop() and ReadIni() block, and nothing outside is
+// called under its lock.
 class SRServerList {
  public:
   // Tells this process's datagrams from those of others.
@@ -33,6 +36,9 @@ class SRServerList {
   // Withdraws what was announced and ends all threads, so that the library can be unloaded. The known servers stay,
   // and Start() may follow.
   void Stop();
+
+  // Whether it has threads. Takes no lock, so it may be asked while the process is ending.
+  bool IsRunning() const { return running_; }
 
   // With `hello_first` the entry is hearsay: the server is greeted, and what is known of it already stands.
   // Without, the entry is a measurement, which also counts for the other ports of its address.
@@ -64,12 +70,37 @@ class SRServerList {
   void Withdraw(const ServerEntry& entry);
   ServerList CopyAnnounced() const;
 
-  // Called after a measurement or a removal, on the thread that made it, with no lock held.
+  // Called after a measurement or a removal, on the thread that made it, with no lock held. It must not call Stop().
   void SetChangeCallback(std::function<void()> callback);
+  // Set after the callback for a measurement; whoever waits on it resets it.
+  Event& change_event() { return change_event_; }
 
  private:
+  void OpenSockets();
+
+  // These need the lock.
+  void QueueNotice(const ServerEntry& entry, bool present);
+  void Measure(const ServerEntry& entry);
+  void PenalizeSilentServers();
+  std::vector<Ipv4Address> DistinctAddresses() const;
+
+  // False when there is none.
+  bool CallChangeCallback();
+
   const uint16_t port_;
   const uint32_t instance_id_;
+  Event change_event_{Event::Kind::kManualReset};
+
+  std::mutex start_stop_mutex_;  // Taken before `mutex_`, and never by a socket's threads.
+  std::atomic<bool> running_{false};
+
+  mutable std::mutex mutex_;
+  std::vector<std::unique_ptr<SRSocket>> sockets_;
+  ServersByAddress known_;
+  ServerList announced_;
+  uint32_t last_aging_time_ = 0;
+  std::string ini_path_;
+  std::function<void()> change_callback_;
 };
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/sorted_array.h"
 #include "platform/network.h"
 
 namespace velmora {
@@ -10,6 +11,10 @@ namespace velmora {
 enum class ServerKind : uint16_t { kAny = 0, kLocalDataServer = 1, kRouter = 2 };
 
 inline constexpr uint16_t kDefaultRouterPort = 23100;
+
+// Servers on these ports are never candidates.
+inline constexpr uint16_t kReservedPort = 26100;
+inline constexpr uint16_t kSecondReservedPort = 25100;
 
 // Round trips, in milliseconds.
 inline constexpr uint16_t kNotMeasured = 65535;
@@ -38,6 +43,22 @@ int CompareServerAddress(const ServerEntry& a, const ServerEntry& b);
 // Deliberately asymmetric: `a`, the entry being inserted, wins against one that is less than 10 ms faster. Use it only
 // with SortedArray's bisection, never with a standard algorithm.
 int CompareServerRank(const ServerEntry& a, const ServerEntry& b);
+
+// Servers in one of those orders, no two of which compare equal.
+template <int (*kCompare)(const ServerEntry&, const ServerEntry&)>
+class ServerSet : public SortedArray<ServerEntry, decltype(kCompare)> {
+ public:
+  ServerSet() : SortedArray<ServerEntry, decltype(kCompare)>(kCompare) {}
+
+  // False when an equal entry is there already, or without memory.
+  bool AddIfNew(const ServerEntry& entry) {
+    size_t index = 0;
+    return !this->Find(entry, &index) && this->InsertAt(index, entry);
+  }
+};
+
+using ServersByAddress = ServerSet<CompareServerAddress>;
+using ServersByRank = ServerSet<CompareServerRank>;
 
 // What a server's round trip becomes when it has failed us: three times as long, up to kLongestRoundTrip.
 uint16_t PenalizedRoundTrip(uint16_t round_trip);

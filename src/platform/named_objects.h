@@ -10,15 +10,16 @@
 
 namespace velmora {
 
-// Turns an object's name into the one the system sees. The default changes nothing; a test program replaces it to
+// Turns an object's name into the one the system sees. The real one changes nothing; a test program replaces it to
 // keep its objects apart from those of every other process.
 class ObjectNamespace {
  public:
-  static ObjectNamespace& Default();
-
-  virtual ~ObjectNamespace() = default;
+  static ObjectNamespace& System();
 
   virtual std::string Qualify(std::string_view name) = 0;
+
+ protected:
+  ~ObjectNamespace() = default;
 };
 
 // Writable memory, zero at first, that lasts for as long as any process holds it.

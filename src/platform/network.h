@@ -86,14 +86,15 @@ SocketError LastSocketError();
 // The name service. Every call may block for seconds. A test can replace it.
 class Resolver {
  public:
-  static Resolver& Default();
-
-  virtual ~Resolver() = default;
+  static Resolver& System();
 
   // The first address of a host.
   virtual std::optional<Ipv4Address> AddressOf(const std::string& host_name) = 0;
   virtual std::optional<std::string> NameOf(Ipv4Address address) = 0;
   virtual std::vector<Ipv4Address> LocalAddresses() = 0;
+
+ protected:
+  ~Resolver() = default;
 };
 
 // A text that begins with a digit is never looked up as a name.
@@ -107,14 +108,15 @@ std::optional<std::string> ResolveHostName(Ipv4Address address);
 // This machine's addresses, the main one first.
 std::vector<Ipv4Address> LocalAddresses();
 
-// Decides which addresses may be connected to, sent to or bound. The default admits all; a test can replace it.
+// Decides which addresses may be connected to, sent to or bound. The system's admits all; a test can replace it.
 class NetworkGate {
  public:
-  static NetworkGate& Default();
-
-  virtual ~NetworkGate() = default;
+  static NetworkGate& System();
 
   virtual bool Admits(Endpoint endpoint) = 0;
+
+ protected:
+  ~NetworkGate() = default;
 };
 
 // Asks the gate. Every socket does so before it connects, sends a datagram or binds.
