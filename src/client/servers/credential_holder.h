@@ -8,6 +8,8 @@ namespace velmora {
 struct StoredCredentials {
   std::string user;
   std::string hashed_password;
+
+  bool operator==(const StoredCredentials&) const = default;
 };
 
 // Where the configuration file's credentials come from and go to. Called on any thread, and must not call back into
