@@ -22,4 +22,12 @@ list(TRANSFORM VELMORA_OWN_FEEDS REPLACE "^([^,]+),(.*),([0-9]+),([1-4])$" [[{"\
   OUTPUT_VARIABLE own_feed_rows)
 list(JOIN own_feed_rows ", " own_feed_rows)
 
+set(VELMORA_ROUTER_HOSTS "" CACHE STRING "The routers to try when none is configured: host names, separated by blanks")
+set(VELMORA_REPLAY_HOSTS "" CACHE STRING "The same for replay mode")
+
+set(VELMORA_SALT_ALPHABET "./0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+    CACHE STRING "The 64 characters of a password's salt, in the order that the routers use")
+set(VELMORA_PASSWORD_SUBSTITUTION "8IATmrHsfh.J/E6K9qpeMRGVSQlxgcFkavybC5YniXjDtOP30BUuZL4Wo21zN7wd"
+    CACHE STRING "The salt alphabet in another order, which disguises the password in VelmoraClient.ini")
+
 configure_file(src/foundation/settings.h.in generated/foundation/settings.h @ONLY)

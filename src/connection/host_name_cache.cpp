@@ -101,7 +101,8 @@ void HostNameCache::RunResolver() {
     } catch (const std::bad_alloc&) {
       // They are still due at the next pass.
     }
-    static_cast<void>(AwaitCondition(changed_, lock, Deadline::After(kRefreshPeriod), [this] { return wake_ || stop_; }));
+    static_cast<void>(
+        AwaitCondition(changed_, lock, Deadline::After(kRefreshPeriod), [this] { return wake_ || stop_; }));
   }
   running_ = false;
   changed_.notify_all();

@@ -14,7 +14,9 @@ namespace {
 
 constexpr std::string_view kIniFileName = "SRServers.ini";
 
-bool ServesClients(const ServerEntry& server) { return server.port != kReservedPort && server.port != kSecondReservedPort; }
+bool ServesClients(const ServerEntry& server) {
+  return server.port != kReservedPort && server.port != kSecondReservedPort;
+}
 
 // A fifth of the way to the new measurement.
 uint16_t Smoothed(uint16_t known, uint16_t measured) {
@@ -23,7 +25,9 @@ uint16_t Smoothed(uint16_t known, uint16_t measured) {
   return static_cast<uint16_t>(known + (measured - known) / 5);
 }
 
-bool IsSameService(const ServerEntry& a, const ServerEntry& b) { return a.endpoint() == b.endpoint() && a.kind == b.kind; }
+bool IsSameService(const ServerEntry& a, const ServerEntry& b) {
+  return a.endpoint() == b.endpoint() && a.kind == b.kind;
+}
 
 }  // namespace
 

@@ -44,7 +44,9 @@ std::optional<Ipv4Address> ResolveHostAddress(std::string_view host) {
   return address;
 }
 
-std::optional<std::string> ResolveHostName(Ipv4Address address) { return Replaceable<Resolver>::Current().NameOf(address); }
+std::optional<std::string> ResolveHostName(Ipv4Address address) {
+  return Replaceable<Resolver>::Current().NameOf(address);
+}
 
 std::vector<Ipv4Address> LocalAddresses() { return Replaceable<Resolver>::Current().LocalAddresses(); }
 

@@ -71,7 +71,8 @@ TEST(DiscoveryDatagramsTest, ReadsOlderFormsButNothingCutShort) {
     const auto parsed = ParseServerReport(std::span(report).first(size));
     ASSERT_EQ(parsed.has_value(), size >= 17) << size;
     if (!parsed) continue;
-    EXPECT_EQ(parsed->server, (ServerEntry{kServer, 0, 23100, ServerKind::kRouter, size >= 19 ? uint16_t{30} : kNotMeasured}));
+    EXPECT_EQ(parsed->server,
+              (ServerEntry{kServer, 0, 23100, ServerKind::kRouter, size >= 19 ? uint16_t{30} : kNotMeasured}));
     EXPECT_EQ(parsed->short_form, size < 20);
   }
 }

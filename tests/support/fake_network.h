@@ -12,7 +12,8 @@
 #include "platform/process.h"
 #include "platform/replaceable.h"
 
-// What keeps a test program to itself. Each is in force for as long as it lives, and every test program has one of each.
+// What keeps a test program to itself. Each is in force for as long as it lives, and every test program has one of
+// each.
 
 namespace velmora {
 

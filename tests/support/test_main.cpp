@@ -1,10 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/fake_network.h"
 #include "support/recorded_dialogs.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleMock(&argc, argv);
   const velmora::RecordedDialogs no_real_message_boxes;
+  velmora::LoopbackGate loopback_only;
+  velmora::FakeResolver no_real_name_service;
+  velmora::PrivateObjectNames no_shared_objects;
   return RUN_ALL_TESTS();
 }

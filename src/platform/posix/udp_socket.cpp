@@ -67,7 +67,7 @@ SocketError UdpSocket::Bind(Endpoint local) {
   auto handles = std::make_unique<Handles>();
   if (!handles->interrupt || !handles->direct) return SocketError::kNoBuffers;
   if (!BindTo(handles->direct, local)) return LastSocketError();
-  handles->broadcasts = ListenForBroadcasts(local.port);
+  if (!local.address.IsLoopback()) handles->broadcasts = ListenForBroadcasts(local.port);
   handles_ = std::move(handles);
   return SocketError::kNone;
 }

@@ -57,7 +57,7 @@ class Waitable final : public NamedEvent, public NamedSemaphore {
 std::unique_ptr<NamedMemory> NamedMemory::Create(std::string_view name, size_t size) {
   const std::string system_name = SystemName(name);
   UniqueHandle mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(size),
-                                    system_name.c_str()));
+                                          system_name.c_str()));
   const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
   return MappedView::Of(std::move(mapping), created ? size : 0, created);
 }

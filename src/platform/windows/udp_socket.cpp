@@ -2,8 +2,8 @@
 
 #include <winsock2.h>
 
-#include "platform/windows/unique_handle.h"
 #include "platform/windows/socket_address.h"
+#include "platform/windows/unique_handle.h"
 
 namespace velmora {
 namespace {

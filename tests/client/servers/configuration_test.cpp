@@ -20,7 +20,9 @@ TEST(ConfigurationTest, ReadsSettingsAndPassesOverTheRest) {
       "Network=SLOW\n"
       "Network=other\n"
       "User=a&b Server=c\n"
-      "User=" + std::string(64, 'x') + "\n"
+      "User=" +
+      std::string(64, 'x') +
+      "\n"
       "  // Server=commented\n"
       "Server =blank\n"
       "Server=last");
@@ -56,7 +58,8 @@ TEST(ConfigurationTest, ReadsServersOfEveryLength) {
     const auto server = ParseServer(each.text);
     ASSERT_TRUE(server) << each.text;
     EXPECT_EQ(server->host, "host");
-    EXPECT_EQ(server->entry, (ServerEntry{{}, each.time, each.port, ServerKind::kRouter, each.round_trip})) << each.text;
+    EXPECT_EQ(server->entry, (ServerEntry{{}, each.time, each.port, ServerKind::kRouter, each.round_trip}))
+        << each.text;
   }
   EXPECT_FALSE(ParseServer("host:65616"));
 }

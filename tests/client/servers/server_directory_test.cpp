@@ -171,9 +171,9 @@ TEST_F(ServerDirectoryTest, AServerAddedBeforeTheStartReplacesOnlyTheFilesServer
 }
 
 TEST_F(ServerDirectoryTest, LearnsTheRoutersOfAWellFormedServerList) {
-  Bytes list = {3, 0, 11, 0,                                //
-                9, 9, 9,  9, 10, 0, 0, 1, 0x3C, 0x5A, 9,    //
-                9, 9, 9,  9, 10, 0, 0, 2, 0xF4, 0x65, 9,    // port 26100
+  Bytes list = {3, 0, 11, 0,                              //
+                9, 9, 9,  9, 10, 0, 0, 1, 0x3C, 0x5A, 9,  //
+                9, 9, 9,  9, 10, 0, 0, 2, 0xF4, 0x65, 9,  // port 26100
                 9, 9, 9,  9, 10, 0, 0, 3, 0x50, 0x00, 9};
   for (size_t size = 0; size < list.size(); ++size) directory.OnServerList(std::span(list).first(size));
   list[2] = 9;
