@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "record_testing.h"
+#include "support/scarce_memory.h"
 
 namespace velmora {
 namespace {
@@ -72,6 +73,13 @@ TEST(DictColumnTest, CountsNodesUnsignedAndWritesNoMoreThanItCanCount) {
     ByteWriter out;
     EXPECT_EQ(column.Write(out), nodes < 0xFFFF);
   }
+}
+
+TEST(DictColumnTest, AnIndexThatCannotWidenFailsTheWrite) {
+  auto column = ColumnOf<DictColumn>({5, 7});
+  const ScarceMemory scarce;
+  EXPECT_FALSE(column.SetAt(2, 1));
+  EXPECT_EQ(ValuesOf(column), (Values{5, 7}));
 }
 
 TEST(DeltaColumnTest, ArchivesABaseAndOffsets) {

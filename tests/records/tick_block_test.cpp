@@ -6,6 +6,7 @@
 
 #include "record_testing.h"
 #include "records/minute_trade_block.h"
+#include "support/scarce_memory.h"
 #include "support/tick_stream.h"
 
 namespace velmora {
@@ -64,6 +65,25 @@ TEST(TickBlockTest, KeepsALongStreamThroughRewritesAndItsArchive) {
   EXPECT_TRUE(block.CheckAgainst(copy));
   ASSERT_TRUE(copy.SetEntry(kTrade, 7));
   EXPECT_FALSE(block.CheckAgainst(copy));
+}
+
+TEST(TickBlockTest, AnAppendThatFindsNoMemoryLeavesNoTrace) {
+  const Rows rows = MakeTickStream(3000);
+  TickBlock block;
+  int refused = 0;
+  for (const TickEntry& tick : rows) {
+    const auto append_without_memory = [&] {
+      const ScarceMemory scarce;
+      return block.Append(tick);
+    };
+    if (append_without_memory() != RecordBlock::kNoRow) continue;
+    ++refused;
+    TickBlock copy;
+    ASSERT_TRUE(ReadInto(copy, ArchiveOf(block)));
+    ASSERT_NE(block.Append(tick), RecordBlock::kNoRow);
+  }
+  EXPECT_GT(refused, 10);
+  EXPECT_EQ(EntriesOf(block), rows);
 }
 
 TEST(TickBlockTest, RowsThatDoNotExistReadAsZeroAndCannotBeSet) {
