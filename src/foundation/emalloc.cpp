@@ -164,7 +164,7 @@ void EMalloc::Close() {
   }
 }
 
-void EMalloc::SetPoolStep(uint32_t bytes) {
+void EMalloc::SetPoolStep(uint32_t bytes) noexcept {
   const std::lock_guard lock(mutex_);
   pool_step_ = bytes;
 }

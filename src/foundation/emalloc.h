@@ -37,7 +37,7 @@ class EMalloc {
 
   void SetMaxRequest(int32_t size) { max_request_.store(size, std::memory_order_relaxed); }
   // The n-th pool of a class is reserved for n steps' worth of slots. With 0 no more pools are reserved.
-  void SetPoolStep(uint32_t bytes);
+  void SetPoolStep(uint32_t bytes) noexcept;
 
   // Pooled blocks count with their rounded size, heap blocks with their size plus 4.
   uint32_t GetTotalBytes() const;
