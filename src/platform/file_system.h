@@ -25,6 +25,7 @@ struct FileInfo {
   uint64_t size = 0;
   UnixTime modified = 0;
   bool is_folder = false;
+  UnixTime created = 0;  // On Linux, where it cannot be set, the same as `modified`.
 };
 
 // The system's side of an open file. The library uses it through `File`.
@@ -49,6 +50,7 @@ class FileSystem {
   virtual std::unique_ptr<OpenFile> Open(const std::string& path, OpenMode mode) = 0;
   virtual std::optional<FileInfo> Describe(const std::string& path) = 0;
   [[nodiscard]] virtual bool SetModified(const std::string& path, UnixTime time) = 0;
+  [[nodiscard]] virtual bool SetCreated(const std::string& path, UnixTime time) = 0;
   // Replaces `to` in one step, if it exists.
   [[nodiscard]] virtual bool Rename(const std::string& from, const std::string& to) = 0;
   virtual bool Remove(const std::string& path) = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace velmora {
@@ -13,6 +14,9 @@ std::string HostFolder();
 
 // The system's folder for temporary files.
 std::string TemporaryFolder();
+
+// Where the logs of all hosts on the machine go; nothing when each host keeps its own.
+std::optional<std::string> MachineLogFolder();
 
 uint32_t CurrentProcessNumber();
 uint32_t ProcessorCount();

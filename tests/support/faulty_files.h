@@ -26,6 +26,9 @@ class FaultyFiles final : public FileSystem {
   bool SetModified(const std::string& path, UnixTime time) override {
     return !Fails(Operation::kWrite, path) && System().SetModified(path, time);
   }
+  bool SetCreated(const std::string& path, UnixTime time) override {
+    return !Fails(Operation::kWrite, path) && System().SetCreated(path, time);
+  }
   bool Rename(const std::string& from, const std::string& to) override {
     return !Fails(Operation::kRename, to) && System().Rename(from, to);
   }

@@ -92,7 +92,7 @@ class PosixFileSystem final : public FileSystem {
   std::optional<FileInfo> Describe(const std::string& path) override {
     struct stat status;
     if (stat(path.c_str(), &status) != 0) return std::nullopt;
-    return FileInfo{static_cast<uint64_t>(status.st_size), status.st_mtime, S_ISDIR(status.st_mode)};
+    return FileInfo{static_cast<uint64_t>(status.st_size), status.st_mtime, S_ISDIR(status.st_mode), status.st_mtime};
   }
 
   bool SetModified(const std::string& path, UnixTime time) override {
@@ -101,6 +101,8 @@ class PosixFileSystem final : public FileSystem {
     accessed_and_modified[1].tv_sec = static_cast<time_t>(time);
     return utimensat(AT_FDCWD, path.c_str(), accessed_and_modified, 0) == 0;
   }
+
+  bool SetCreated(const std::string&, UnixTime) override { return false; }
 
   bool Rename(const std::string& from, const std::string& to) override {
     return std::rename(from.c_str(), to.c_str()) == 0;

@@ -18,6 +18,8 @@ std::string TemporaryFolder() {
   return folder && *folder ? folder : "/tmp";
 }
 
+std::optional<std::string> MachineLogFolder() { return std::nullopt; }
+
 uint32_t CurrentProcessNumber() { return static_cast<uint32_t>(getpid()); }
 
 void EndProcess(int exit_code) { std::_Exit(exit_code); }

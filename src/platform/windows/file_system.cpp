@@ -115,13 +115,19 @@ class WindowsFileSystem final : public FileSystem {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
     return FileInfo{uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow, ToUnixTime(data.ftLastWriteTime),
-                    (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
+                    (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, ToUnixTime(data.ftCreationTime)};
   }
 
   bool SetModified(const std::string& path, UnixTime time) override {
     const UniqueHandle handle = OpenHandle(path, OpenMode::kUpdate);
     const FILETIME modified = ToFileTime(time);
     return handle && SetFileTime(handle.get(), nullptr, nullptr, &modified);
+  }
+
+  bool SetCreated(const std::string& path, UnixTime time) override {
+    const UniqueHandle handle = OpenHandle(path, OpenMode::kUpdate);
+    const FILETIME created = ToFileTime(time);
+    return handle && SetFileTime(handle.get(), &created, nullptr, nullptr);
   }
 
   bool Rename(const std::string& from, const std::string& to) override {

@@ -25,6 +25,8 @@ std::string TemporaryFolder() {
   return QueryPath([](char* path) { return GetTempPathA(kLongestPath - 2, path); });
 }
 
+std::optional<std::string> MachineLogFolder() { return "C:\\"; }
+
 uint32_t CurrentProcessNumber() { return GetCurrentProcessId(); }
 
 void EndProcess(int exit_code) { ExitProcess(static_cast<UINT>(exit_code)); }
