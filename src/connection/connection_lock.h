@@ -19,9 +19,9 @@ class ConnectionLock {
   // The time-out runs on the system's clock.
   [[nodiscard]] bool TryLockFor(uint32_t timeout_ms);
 
-  // Lets every other waiting thread go first. Gives up once `cancelled` is true, which only a holder of the lock may
-  // make it.
+  // Lets every other waiting thread go first. Gives up once `cancelled` has been set through Cancel().
   [[nodiscard]] bool LockLast(const std::atomic<bool>& cancelled);
+  void Cancel(std::atomic<bool>& cancelled);
 
   bool IsHeldByThisThread() const;
 

@@ -1,0 +1,39 @@
+#include "connection/file_sender.h"
+
+#include <algorithm>
+#include <array>
+
+#include "connection/file_messages.h"
+#include "connection/file_names.h"
+#include "connection/file_times.h"
+#include "platform/file.h"
+
+namespace velmora {
+namespace {
+
+bool MayBeSent(const std::string& path) {
+  const auto plain_name = PlainFileName(path);
+  return plain_name && !MayHoldCredentials(*plain_name);
+}
+
+}  // namespace
+
+void SendFileInChunks(const std::string& path, std::string_view name, const MessageSender& send) {
+  if (name.size() > kLongestPath || !MayBeSent(path)) return;
+  File file = File::Open(path, OpenMode::kRead);
+  const auto info = Files().Describe(path);
+  if (!file || !info) return;
+
+  std::array<uint8_t, kChunkCapacity> buffer;
+  const size_t chunk_size = kChunkCapacity - (name.size() + 1);
+  uint64_t left = info->size;
+  uint16_t chunks = 0;
+  for (; left > 0 && chunks < kEndOfFailedFile; ++chunks) {
+    const auto data = std::span(buffer).first(static_cast<size_t>(std::min<uint64_t>(left, chunk_size)));
+    if (file.Read(data) != data.size() || !send(BuildFileChunk(chunks, name, data))) break;
+    left -= data.size();
+  }
+  send(BuildFileEnd(/*complete=*/left == 0, name, TimesOf(*info), static_cast<uint16_t>(chunks - 1)));
+}
+
+}  // namespace velmora
