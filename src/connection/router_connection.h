@@ -78,7 +78,9 @@ class RouterConnection {
   HostNameCache& host_names() { return host_names_; }
 
   // Stores the credentials for every later connection. False, with nothing changed, when one is too long.
-  bool SetCredentials(std::string_view user, std::string_view password, bool hash) { return logon_.SetCredentials(user, password, hash); }
+  bool SetCredentials(std::string_view user, std::string_view password, bool hash) {
+    return logon_.SetCredentials(user, password, hash);
+  }
   // Stores them as they stand, without making the next connection log on by itself. False when one is too long.
   bool StoreCredentials(const Credentials& credentials) { return logon_.Store(credentials); }
   Credentials credentials() const { return logon_.credentials(); }
