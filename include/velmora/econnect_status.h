@@ -20,7 +20,8 @@ inline constexpr size_t kCredentialBufferSize = 64;
 // alive until Disconnect or Shutdown has returned. While a notification window is set, the window is told instead.
 //
 // Calls come on the library's network and dispatch threads, possibly on both at once, and on the thread that calls
-// Disconnect, Shutdown or SendLogon. No data flows while one of them lasts, so return quickly.
+// Disconnect, Shutdown or SendLogon. No data flows while one of them lasts, so return quickly. An exception
+// that leaves one is dropped.
 class EConnectStatus {
  public:
   // A server is connected and credentials are needed. Both buffers have kCredentialBufferSize bytes and hold what the

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "client/text_poster.h"
@@ -37,6 +36,8 @@ class Notifier {
   void NotifyDisconnected(std::optional<uint32_t> forced_logoff_code);
 
  private:
+  template <typename Call>
+  void CallStatusObject(Call call) const;
   void ShowForcedLogoff(uint32_t code) const;
 
   std::atomic<HostWindow> window_;

@@ -1,17 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/replaceable.h"
 
 namespace velmora {
 
-enum class DialogStyle {
-  kPlain,
-  kInformation,
-  kWarning,
-  kError,
-  kUrgentInformation,  // brought to the foreground and kept on top
+// The values are the flags of a Windows message box, and the server may send any others.
+enum class DialogStyle : uint32_t {
+  kPlain = 0,
+  kError = 0x10,
+  kWarning = 0x30,
+  kInformation = 0x40,
+  kSystemModalInformation = 0x11040,  // also brought to the foreground
+  kUrgentInformation = 0x50040,       // brought to the foreground and kept on top
 };
 
 // The ways to tell the person at the machine. Linux shows both as a line on standard error.

@@ -33,4 +33,8 @@ class Thread {
   std::unique_ptr<Native> native_;
 };
 
+// For static destructors: whether the system has ended all other threads wherever they stood, as Windows does when the
+// process exits.
+bool WereThreadsKilled();
+
 }  // namespace velmora

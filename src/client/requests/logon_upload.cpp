@@ -16,10 +16,10 @@ std::string Line(std::string_view element, std::string_view content) {
 
 }  // namespace
 
-LogonUploadInfo GatherLogonUploadInfo(std::string_view user_name) {
+LogonUploadInfo GatherLogonUploadInfo(std::string_view user_name, ProductVersion library_version) {
   const std::string host_path = HostProgramPath();
   return {host_path, ReadVersionResource(host_path).value_or(VersionResource{}), std::string(user_name),
-          OwnProductVersion()};
+          library_version};
 }
 
 std::string FormatLogonUpload(const LogonUploadInfo& info) {

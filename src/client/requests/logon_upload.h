@@ -15,8 +15,8 @@ struct LogonUploadInfo {
   ProductVersion library_version;
 };
 
-// Reads what the host's file and this library say of themselves.
-LogonUploadInfo GatherLogonUploadInfo(std::string_view user_name);
+// Reads what the host's file says of itself.
+LogonUploadInfo GatherLogonUploadInfo(std::string_view user_name, ProductVersion library_version);
 
 std::string FormatLogonUpload(const LogonUploadInfo& info);
 

@@ -37,4 +37,6 @@ void Thread::Join() {
 
 bool Thread::IsCurrent() const { return native_ && native_->thread.get_id() == std::this_thread::get_id(); }
 
+bool WereThreadsKilled() { return false; }
+
 }  // namespace velmora

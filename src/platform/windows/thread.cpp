@@ -79,4 +79,9 @@ void Thread::Join() {
 
 bool Thread::IsCurrent() const { return native_ && native_->id == GetCurrentThreadId(); }
 
+bool WereThreadsKilled() {
+  const FARPROC query = GetProcAddress(GetModuleHandleA("ntdll.dll"), "RtlDllShutdownInProgress");
+  return query && reinterpret_cast<BOOLEAN(NTAPI*)()>(reinterpret_cast<void (*)()>(query))();
+}
+
 }  // namespace velmora
