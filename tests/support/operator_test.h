@@ -1,0 +1,75 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "client/client_core.h"
+#include "operators/framework/op_manager.h"
+#include "support/fake_clock.h"
+#include "support/recording_sink.h"
+#include "support/temp_folder.h"
+
+namespace velmora {
+
+// An OpManager on a client that is started but not connected. The test plays the dispatch thread by calling the
+// manager. Operators come from the library's table, except where the test names a class of its own.
+//
+// The server's time starts on Wednesday 2003-06-18 at 12:00:00, and the account has real-time data.
+class OperatorTest : public testing::Test {
+ protected:
+  explicit OperatorTest(const ClientSwitches& switches = {});
+
+  ClientCore& client() { return *client_; }
+  OpManager& manager() { return static_cast<OpManager&>(*client_->operators()); }
+  // Destroys the client, as unloading the library does.
+  void Unload() { client_.reset(); }
+
+  template <typename Op>
+  void Use(OpType type) {
+    classes_[type] = MakeOperator<Op>;
+  }
+
+  // Lets the client know a symbol, as if the server had answered a look-up. One with a delay is not real-time for the
+  // account. Returns its index.
+  uint32_t DefineSymbol(std::string_view text, uint8_t delay_minutes = 0);
+  void SetServerTime(ETime time);
+
+  // Null when the request is refused. The set is not initialised.
+  std::unique_ptr<TRecordSet> Open(std::string_view request, AutoUpdate mode = AutoUpdate::kFollow);
+
+  // The newest live operator of a type; throws when there is none. Hold Lock() to call it.
+  template <typename Op = OpBase>
+  Op& Live(OpType type) {
+    return dynamic_cast<Op&>(NewestLive(type));
+  }
+  [[nodiscard]] std::unique_lock<OperatorLock> Lock() { return std::unique_lock(manager().lock()); }
+
+  // Moves the clock on, then runs the manager's periodic step.
+  void TickAfter(Millis span);
+
+  FakeClock clock;
+  TempFolder host_folder;
+
+ private:
+  struct Made {
+    OpType type;
+    OpTag tag;
+    OpBase* op;
+  };
+
+  std::unique_ptr<OpBase> Make(const OpContext& context);
+  OpBase& NewestLive(OpType type);
+
+  std::map<OpType, OperatorFactory> classes_;
+  std::vector<Made> made_;  // Under the operator lock.
+  uint32_t last_server_id_ = 0;
+  std::unique_ptr<ClientCore> client_;
+};
+
+}  // namespace velmora
