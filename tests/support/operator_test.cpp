@@ -68,7 +68,7 @@ std::unique_ptr<OpBase> OperatorTest::Make(const OpContext& context) {
 }
 
 OpBase& OperatorTest::NewestLive(OpType type) {
-  const auto lock = Lock();
+  const std::lock_guard guard(manager().lock());
   for (auto made = made_.rbegin(); made != made_.rend(); ++made) {
     if (made->type == type && manager().IsLive(made->tag)) return *made->op;
   }

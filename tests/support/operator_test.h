@@ -43,12 +43,16 @@ class OperatorTest : public testing::Test {
   // Null when the request is refused. The set is not initialised.
   std::unique_ptr<TRecordSet> Open(std::string_view request, AutoUpdate mode = AutoUpdate::kFollow);
 
-  // The newest live operator of a type; throws when there is none. Hold Lock() to call it.
+  // The newest live operator of a type; throws when there is none. Call it UnderLock.
   template <typename Op = OpBase>
   Op& Live(OpType type) {
     return dynamic_cast<Op&>(NewestLive(type));
   }
-  [[nodiscard]] std::unique_lock<OperatorLock> Lock() { return std::unique_lock(manager().lock()); }
+  template <typename Call>
+  decltype(auto) UnderLock(Call call) {
+    const std::lock_guard guard(manager().lock());
+    return call();
+  }
 
   // Moves the clock on, then runs the manager's periodic step.
   void TickAfter(Millis span);

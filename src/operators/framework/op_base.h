@@ -56,7 +56,8 @@ struct OpContext {
 // Sleep. Leave those to Init and Start, when nothing but a reply that the operator has asked for can reach it.
 //
 // Life: constructed, Init, Compare with its peers (an equal one serves in its place), Start, live, lingering while it
-// has no set, released, and deleted some minutes later. After its release only the destructor is called.
+// has no set, released, and deleted some minutes later. After its release only the destructor is called,
+// which must not touch inputs.
 class OpBase : public Pooled {
  public:
   explicit OpBase(const OpContext& context);

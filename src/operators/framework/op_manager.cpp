@@ -16,6 +16,7 @@ namespace velmora {
 namespace {
 
 constexpr std::string_view kTopListNames = "TopNList";
+constexpr Millis kSnapshotThrottleMs = 50;
 
 constexpr OpType kIntradayTypes[] = {OpType::kIntraday, OpType::kBAS, OpType::kTopList, OpType::kLevelII};
 
@@ -81,6 +82,10 @@ std::unique_ptr<TRecordSet> OpManager::OpenSeries(const OpRequest& request, Auto
     range.end = MinutesBefore(range.end, series->GetMinutesDelayed());
   }
   return RecordWindow::OpenSet(*series, range, mode, owner);
+}
+
+void OpManager::ThrottleSnapshots() {
+  if (client_.options().snapshot_throttle) Pause(kSnapshotThrottleMs);
 }
 
 void OpManager::ReopenTopListNames() {

@@ -62,7 +62,9 @@ class OpManager final : public OperatorPort, public Pooled {
   template <typename Set>
   std::unique_ptr<Set> CreateSnapshotSet(std::string_view text, const OpBase* owner = nullptr) {
     const std::optional<OpRequest> request = Parse(text, EmptyRequest());
-    return request ? OpenSnapshotSet<Set>(*request, owner) : nullptr;
+    auto set = request ? OpenSnapshotSet<Set>(*request, owner) : nullptr;
+    if (set) ThrottleSnapshots();
+    return set;
   }
 
   // The sink of a set that has an `owner` is called at once and under the lock, like Recalc.
@@ -139,6 +141,7 @@ class OpManager final : public OperatorPort, public Pooled {
     return set;
   }
 
+  void ThrottleSnapshots();
   OpRequest UnparsedRequest(OpType type, std::string_view expression) const;
   std::unique_ptr<TRecordSet> OpenSeries(const OpRequest& request, AutoUpdate mode, const OpBase* owner,
                                          bool shift_by_delay);

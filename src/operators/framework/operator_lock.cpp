@@ -1,5 +1,6 @@
 #include "operators/framework/operator_lock.h"
 
+#include <chrono>
 #include <utility>
 
 #include "platform/clock.h"
@@ -70,7 +71,11 @@ void OperatorLock::WaitFor(const void* work, std::thread::id worker, Need need) 
 
   Tenure tenure = GiveUp();
   std::unique_lock adopted(mutex_, std::adopt_lock);
-  wake_.wait(adopted, [&] { return self.work == nullptr; });
+  const Deadline patience = Deadline::After(kPatienceMs);
+  while (self.work && need == Need::kDispensable && !patience.HasPassed()) {
+    wake_.wait_for(adopted, std::chrono::milliseconds(patience.BlockingSpan()));
+  }
+  while (self.work && need == Need::kEssential) wake_.wait(adopted);
   adopted.release();
   Resume(std::move(tenure));
 

@@ -27,7 +27,9 @@ class OperatorLock {
     ~Errand() = default;
   };
 
-  // Whether a wait may be cut short to keep threads from waiting for each other for ever.
+  // A dispensable wait ends after this long: the worker may be waiting for a lock that we know nothing of.
+  static constexpr uint32_t kPatienceMs = 1000;
+
   enum class Need { kDispensable, kEssential };
 
   void lock();

@@ -239,6 +239,15 @@ TEST_F(OpManagerTest, EveryTopicQueryHearsEveryItem) {
   EXPECT_EQ(calls, 2);
 }
 
+TEST_F(OpManagerTest, TheSnapshotThrottlePausesAfterEachSet) {
+  const Millis before = Clock::Now();
+  manager().CreateSnapshotSet<ListSet>("ABC");
+  client().options().snapshot_throttle = true;
+  manager().CreateSnapshotSet<ListSet>("ABC");
+  manager().CreateSnapshotSet<ListSet>("bad");
+  EXPECT_EQ(Clock::Since(before), 50u);
+}
+
 TEST_F(OpManagerTest, KeepsTheListOfTopListsOpen) {
   manager().ReopenTopListNames();
   manager().ReopenTopListNames();

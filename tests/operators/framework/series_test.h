@@ -115,8 +115,7 @@ class SeriesTest : public OperatorTest {
   OpSource& source() { return Live<OpSource>(OpType::kIntraday); }
 
   void Publish(RecordRange range, Audience audience = Audience::kAllSets) {
-    const auto lock = Lock();
-    source().Publish(range, audience);
+    UnderLock([&] { source().Publish(range, audience); });
   }
 
   // A set on the ten records up to record 0.

@@ -95,6 +95,23 @@ TEST_F(ThreadsTest, DeletingASetOrReplacingItsSinkWaitsForARunningCall) {
   }
 }
 
+TEST_F(ThreadsTest, AHostThatHoldsWhatTheRunningSinkWaitsForDoesNotHang) {
+  const auto set = Loaded("ABC,1", sink);
+  std::latch inside(1);
+  std::latch host_has_returned(1);
+  sink.then = [&](TRecordSet*, SinkCall call) {
+    if (call == SinkCall::Complete()) return;
+    inside.count_down();
+    EXPECT_TRUE(clock.AdvanceUntil(OperatorLock::kPatienceMs, [&] { return host_has_returned.try_wait(); }));
+  };
+  std::jthread dispatch([&] { Publish({0, 0}); });
+  inside.wait();
+  set->SetNRecs(5, true);
+  host_has_returned.count_down();
+  dispatch.join();
+  EXPECT_THAT(sink.Take(), ElementsAre(SinkCall::Changed(0, 0), SinkCall::Complete()));
+}
+
 TEST_F(ThreadsTest, TwoSinksThatDeleteEachOthersSetsDoNotHang) {
   RecordingSink other_sink;
   auto set = Loaded("ABC,1", sink);
@@ -152,7 +169,7 @@ TEST_F(ThreadsTest, HostsCreateScrollReadAndDeleteUnderLiveTicksAndReconnects) {
     for (; !stop.stop_requested(); std::this_thread::yield()) {
       manager().DeliverTick(abc.tag(), {});
       if (++ticks % 16 != 0) continue;
-      if (ticks % 256 == 0) Lock(), abc.TrimBack(0);
+      if (ticks % 256 == 0) UnderLock([&] { abc.TrimBack(0); });
       manager().BroadcastDisconnected();
       manager().BroadcastLoggedOn(false);
       clock.Advance(OpTwice::kLinger);

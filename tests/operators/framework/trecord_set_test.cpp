@@ -98,19 +98,18 @@ TEST_F(TRecordSetTest, ASinkFindsTheWindowItIsToldOf) {
   sink.then = [&](TRecordSet*, SinkCall call) {
     if (call.kind == ITRecSetSink::kChanged) set->GetRecDWord(call.b, 0, &newest.emplace_back());
   };
-  {
-    const auto lock = Lock();
-    source().Publish({1, 1});
-    source().Publish({2, 2});
-  }
+  UnderLock([&] {
+    Publish({1, 1});
+    Publish({2, 2});
+  });
   EXPECT_THAT(newest, ElementsAre(1, 2));
 }
 
 TEST_F(TRecordSetTest, TrimsCutTheLoadedRangeAndTheWindows) {
   const auto set = Watch("ABC,1", sink);
   Publish({-20, 0});
-  Lock(), source().TrimBack(-2);
-  Lock(), source().TrimFront(-6);
+  UnderLock([&] { source().TrimBack(-2); });
+  UnderLock([&] { source().TrimFront(-6); });
   EXPECT_EQ(source().loaded(), (RecordRange{-6, -2}));
   EXPECT_EQ(WindowOf(*set), (RecordRange{-6, -2}));
 }
