@@ -25,9 +25,9 @@ enum class AutoUpdate : uint32_t {
 // SetNRecs or Scroll returns, for what those can answer at once. The calls for one set come in order and never on two
 // threads at a time. The data is not locked during a call, so a sink may read, scroll and delete any set, its own too.
 //
-// No data flows while a sink runs on the dispatch thread, so return soon. Whoever causes a call while another is running
-// waits for that one, a second at most, and leaves its own to the same thread. Deleting the set and SetSink wait without
-// limit: never hold a lock that the sink takes while you do either.
+// No data flows while a sink runs on the dispatch thread, so return soon. Whoever causes a call while another is
+// running waits for that one, a second at most, and leaves its own to the same thread. Deleting the set and SetSink
+// wait without limit: never hold a lock that the sink takes while you do either.
 class ITRecSetSink {
  public:
   enum Kind : int32_t {

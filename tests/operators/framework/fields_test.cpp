@@ -80,9 +80,9 @@ TEST_F(FieldsTest, ConvertsBetweenIntegersAndDoubles) {
     uint32_t as_dword;
     double as_double;
   } kCases[] = {
-      {FieldType::kDWord, 2.5, 3, 3},          {FieldType::kDWord, -2.5, 0xFFFF'FFFD, 4294967293.0},
-      {FieldType::kByte, 257, 1, 1},           {FieldType::kWord, -1, 0xFFFF, 65535},
-      {FieldType::kDouble, 0.49, 0, 0.49},     {FieldType::kDouble, -0.5, 0xFFFF'FFFF, -0.5},
+      {FieldType::kDWord, 2.5, 3, 3},      {FieldType::kDWord, -2.5, 0xFFFF'FFFD, 4294967293.0},
+      {FieldType::kByte, 257, 1, 1},       {FieldType::kWord, -1, 0xFFFF, 65535},
+      {FieldType::kDouble, 0.49, 0, 0.49}, {FieldType::kDouble, -0.5, 0xFFFF'FFFF, -0.5},
   };
   for (const auto& c : kCases) {
     OpField& field = *fields.At(fields.Add("Value", c.type, 0).value());

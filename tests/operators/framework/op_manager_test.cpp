@@ -96,8 +96,8 @@ class OpManagerTest : public SeriesTest {
 };
 
 TEST_F(OpManagerTest, SharesEqualOperatorsOnly) {
-  const std::unique_ptr<TRecordSet> sets[] = {Open("ABC,5"), Open("XYZ,5"), Open("ABC,5"), Open("MA(ABC),5"),
-                                              Open("MA(ABC),5"), Open("ABC,D")};
+  const std::unique_ptr<TRecordSet> sets[] = {Open("ABC,5"),     Open("XYZ,5"),     Open("ABC,5"),
+                                              Open("MA(ABC),5"), Open("MA(ABC),5"), Open("ABC,D")};
   for (const auto& set : sets) EXPECT_TRUE(set);
   EXPECT_EQ(manager().CountLive(OpType::kMA), 2u);
   EXPECT_EQ(manager().FormatOperatorStats(), "TR:0, BR:2, BAS:0, DY:1, ESA:0, SS:0, TB:0 *:0 /:0 +:0 -:0\n");

@@ -13,7 +13,9 @@
 
 namespace velmora {
 
-inline std::ostream& operator<<(std::ostream& out, RecordRange range) { return out << range.first << ".." << range.last; }
+inline std::ostream& operator<<(std::ostream& out, RecordRange range) {
+  return out << range.first << ".." << range.last;
+}
 
 // A data operator whose records the test publishes. Record n is the n-th minute from its start, and closes at n cents.
 class OpSource final : public OpSeriesBase {

@@ -142,9 +142,7 @@ TEST_F(ThreadsTest, InARingOfWaitsItIsNotTheDeletionThatGivesWay) {
     set.reset();
     EXPECT_TRUE(done);
   };
-  {
-    const std::jthread threads[] = {CompleteOnAnotherThread(*set), CompleteOnAnotherThread(*other)};
-  }
+  { const std::jthread threads[] = {CompleteOnAnotherThread(*set), CompleteOnAnotherThread(*other)}; }
   EXPECT_THAT(other_sink.Take(), ElementsAre(SinkCall::Complete(), SinkCall::Complete()));
 }
 
