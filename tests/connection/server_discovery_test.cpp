@@ -19,6 +19,7 @@ namespace velmora {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using testing::_;
 using testing::ElementsAre;
 using testing::Field;
 using testing::IsEmpty;
@@ -162,9 +163,6 @@ class Peer {
   std::thread thread_;
 };
 
-uint8_t Low(uint16_t value) { return static_cast<uint8_t>(value); }
-uint8_t High(uint16_t value) { return static_cast<uint8_t>(value >> 8); }
-
 class DiscoveryTest : public testing::Test {
  protected:
   static constexpr Ipv4Address kHere{127, 0, 2, 1};
@@ -175,7 +173,15 @@ class DiscoveryTest : public testing::Test {
     clock.Advance(0x1000 - Clock::Now());
   }
 
-  void Tell(std::span<const uint8_t> datagram, Ipv4Address to = kHere) { SendDatagram({to, port}, datagram); }
+  // Under Wine all loopback addresses share their ports, so the list may not get the one that the peer has.
+  uint16_t StartAndAskPort(SRServerList& asked) {
+    if (!asked.Start(folder.path())) return 0;
+    asked.SendHelloToAll(kThere);
+    return ParseHello(peer.Next()).value().reply_port.value();
+  }
+  void Start() { own_port = StartAndAskPort(list); }
+
+  void Tell(std::span<const uint8_t> datagram, Ipv4Address to = kHere) { SendDatagram({to, own_port}, datagram); }
   bool Learns(Ipv4Address address) {
     return Eventually([&] { return RoundTripOf(list, address) != 0; });
   }
@@ -187,6 +193,7 @@ class DiscoveryTest : public testing::Test {
   TempFolder folder;
   Peer peer{{kThere, 21000}};
   const uint16_t port = peer.port();
+  uint16_t own_port = 0;
   SRServerList list{port, kOwnId};
 };
 
@@ -194,7 +201,9 @@ TEST_F(DiscoveryTest, GreetsTheHostsOfItsFileAndMeasuresTheReply) {
   resolver.Add("there", kThere);
   folder.Write("SRServers.ini", "\r\nunknown\r\nthere");
   ASSERT_TRUE(list.Start(folder.path()));
-  EXPECT_THAT(peer.Next(), ElementsAre(1, 0x0D, 0x0C, 0x0B, 0x0A, 0, 0x10, 0, 0, Low(port), High(port)));
+  const Bytes hello = peer.Next();
+  ASSERT_THAT(hello, ElementsAre(1, 0x0D, 0x0C, 0x0B, 0x0A, 0, 0x10, 0, 0, _, _));
+  own_port = static_cast<uint16_t>(hello[9] | hello[10] << 8);
   EXPECT_EQ(Broadcasts(), 2);
 
   clock.Advance(40);
@@ -208,7 +217,7 @@ TEST_F(DiscoveryTest, GreetsTheHostsOfItsFileAndMeasuresTheReply) {
 }
 
 TEST_F(DiscoveryTest, TakesOnlyWhatIsMeantForIt) {
-  ASSERT_TRUE(list.Start(folder.path()));
+  Start();
   const auto report = [](uint8_t host, uint32_t id, uint32_t stamp, uint16_t onward = 5, bool present = true) {
     return EncodeServerReport({present, id, stamp, {.address = {10, 0, 0, host}, .round_trip = onward}});
   };
@@ -229,17 +238,13 @@ TEST_F(DiscoveryTest, TakesOnlyWhatIsMeantForIt) {
 }
 
 TEST_F(DiscoveryTest, ASecondProcessTakesTheNextLowerPort) {
-  ASSERT_TRUE(list.Start(folder.path()));
+  Start();
   SRServerList second(port, kOtherId);
-  ASSERT_TRUE(second.Start(folder.path()));
-  second.SendHelloToAll(kThere);
-  const auto hello = ParseHello(peer.Next());
-  ASSERT_TRUE(hello);
-  EXPECT_EQ(hello->reply_port, port - 1);
+  EXPECT_EQ(StartAndAskPort(second), own_port - 1);
 }
 
 TEST_F(DiscoveryTest, AnswersHellosWithWhatItAnnouncesAndWithdrawsItAtTheEnd) {
-  ASSERT_TRUE(list.Start(folder.path()));
+  Start();
   list.Announce({.address = kServer, .round_trip = 9});
   list.Announce({.address = kServer, .round_trip = 3});
   list.Announce({.address = kServer, .port = 1});
@@ -261,7 +266,9 @@ TEST_F(DiscoveryTest, GreetsKnownServersEveryMinuteAndFollowsANewLocalAddress) {
   ASSERT_TRUE(list.Start(folder.path()));
   const Millis started = Clock::Now();
   ASSERT_TRUE(clock.AdvanceUntil(5000, [&] { return peer.HasMail(); }));
-  EXPECT_GE(ParseHello(peer.Next()).value().sent_at - started, 60'000u);
+  const Hello hello = ParseHello(peer.Next()).value();
+  EXPECT_GE(hello.sent_at - started, 60'000u);
+  own_port = hello.reply_port.value();
 
   constexpr Ipv4Address kMoved(127, 0, 2, 3);
   resolver.SetLocalAddresses({kMoved});
@@ -280,7 +287,7 @@ TEST_F(DiscoveryTest, NeverMakesItsCallerPauseAndCanStartAgain) {
     ASSERT_TRUE(list.Start(folder.path()));
     list.AddServer({.address = kThere}, /*hello_first=*/true);
     list.AddServer({.address = kServer}, /*hello_first=*/true);
-    EXPECT_EQ(ParseHello(peer.Next()).value().reply_port, port);
+    EXPECT_TRUE(ParseHello(peer.Next()));
     list.Stop();
     EXPECT_FALSE(list.IsRunning());
   }
