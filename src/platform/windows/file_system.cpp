@@ -15,8 +15,26 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Nothing inherited from the folder; full access for the file's owner alone.
-constexpr char kOwnerOnlyAccess[] = "D:P(A;;FA;;;OW)";
+// Nothing inherited from the folder; full access for this user alone. The user is named, because what an elevated
+// process creates is owned by the administrators.
+std::optional<std::string> UserOnlyAccess() {
+  HANDLE opened = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened)) return std::nullopt;
+  const UniqueHandle token(opened);
+  struct {
+    TOKEN_USER user;
+    BYTE room_for_id[SECURITY_MAX_SID_SIZE];
+  } answer;
+  DWORD size = 0;
+  char* id = nullptr;
+  if (!GetTokenInformation(token.get(), TokenUser, &answer, sizeof answer, &size) ||
+      !ConvertSidToStringSidA(answer.user.User.Sid, &id)) {
+    return std::nullopt;
+  }
+  std::string access = std::string("D:P(A;;FA;;;") + id + ")";
+  LocalFree(id);
+  return access;
+}
 
 DWORD Disposition(OpenMode mode) {
   switch (mode) {
@@ -42,8 +60,9 @@ UniqueHandle OpenHandle(const std::string& path, OpenMode mode, SECURITY_ATTRIBU
 // An existing file would keep its own access list, so it is removed first.
 UniqueHandle CreatePrivate(const std::string& path) {
   SECURITY_ATTRIBUTES security{sizeof security, nullptr, FALSE};
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(kOwnerOnlyAccess, SDDL_REVISION_1,
-                                                            &security.lpSecurityDescriptor, nullptr)) {
+  const auto access = UserOnlyAccess();
+  if (!access || !ConvertStringSecurityDescriptorToSecurityDescriptorA(access->c_str(), SDDL_REVISION_1,
+                                                                       &security.lpSecurityDescriptor, nullptr)) {
     return nullptr;
   }
   DeleteFileA(path.c_str());

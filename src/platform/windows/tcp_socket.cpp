@@ -93,7 +93,7 @@ Readiness TcpSocket::Poll(Readiness wanted, uint32_t timeout_ms) const {
   fd_set writable = SetOf(handles_->socket, wanted.write);
   // A failed attempt to connect shows only here.
   fd_set failed = SetOf(handles_->socket, wanted.write);
-  const timeval timeout{static_cast<long>(timeout_ms / 1000), static_cast<long>(timeout_ms % 1000 * 1000)};
+  timeval timeout{static_cast<long>(timeout_ms / 1000), static_cast<long>(timeout_ms % 1000 * 1000)};
   const int count = select(0, &readable, &writable, &failed, &timeout);
   if (count < 0) return wanted;
   if (count == 0) return {};
