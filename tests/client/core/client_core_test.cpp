@@ -1,0 +1,239 @@
+#include "client/client_core.h"
+
+#include <future>
+
+#include "session_fixture.h"
+#include "support/message_window.h"
+
+namespace velmora {
+namespace {
+
+using router::Message;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+class ClientCoreTest : public SessionFixture {
+ protected:
+  std::future<LogonResult> ConnectWithCredentials() {
+    return std::async(std::launch::async, [&client = client()] { return client.Connect("bob", "secret", 5'000); });
+  }
+};
+
+TEST_F(ClientCoreTest, TellsAStatusObjectEveryStepToReady) {
+  status.on_need_logon = [&](char*, char*) { client().SendLogon("alice", "secret"); };
+  ASSERT_TRUE(client().Connect(&status));
+  BecomeReady();
+
+  const std::vector<std::string> steps = {
+      "Logon Successful.", "Synchronizing files..", "<logon 1>", "Permissions available.", "<ready>", "Ready."};
+  EXPECT_EQ(status.Only(steps), steps);
+  EXPECT_EQ(status.Count("<need logon>"), 1u);
+  EXPECT_THAT(calls.All(), ElementsAre("logged on", "top lists"));
+  EXPECT_THAT(Sent(MessageType::kServerList), ElementsAre(Message{19, 0}));
+
+  client().Disconnect();
+  EXPECT_THAT(status.Only({"<disconnected>", "Shut Down"}), ElementsAre("<disconnected>", "Shut Down"));
+  status.Clear();
+  client().Disconnect();
+  EXPECT_THAT(status.All(), IsEmpty());
+}
+
+TEST_F(ClientCoreTest, AsksForPermissionsEchoesAndFilesInThatOrder) {
+  Connect();
+  EXPECT_EQ(router.AcceptLogon().version, 9);
+  std::vector<int> types;
+  for (int i = 0; i < 7; ++i) types.push_back(router.Next().front());
+  EXPECT_THAT(types, ElementsAre(22, 2, 3, 7, 7, 7, 7));
+}
+
+TEST_F(ClientCoreTest, LogsOnWithCredentialsWrittenIntoTheBuffers) {
+  folder.Write("VelmoraClient.ini", "User=carol\nServer=" + router.address() + "\n");
+  std::string offered;
+  status.on_need_logon = [&](char* user, char* password) {
+    offered = user;
+    CopyText(password, kCredentialBufferSize, "secret");
+  };
+  ASSERT_TRUE(client().Connect(&status));
+  EXPECT_EQ(router.ExpectLogon("carol").password, HashLogonPassword("carol", "secret"));
+  ASSERT_TRUE(status.Await("<need logon>"));
+  EXPECT_EQ(offered, "carol");
+}
+
+TEST_F(ClientCoreTest, PrefersGivenCredentialsToTheFiles) {
+  folder.Write("VelmoraClient.ini", "User=carol\nPassword=abcdefghijklm\nServer=" + router.address() + "\n");
+  auto result = ConnectWithCredentials();
+  const auto logon = router.AcceptLogon();
+  EXPECT_EQ(result.get(), LogonResult::kAccepted);
+  EXPECT_EQ(logon.user, "bob");
+  EXPECT_EQ(logon.password, HashLogonPassword("bob", "secret"));
+}
+
+TEST_F(ClientCoreTest, ARefusedLogonIsOnlyReported) {
+  MessageWindow window;
+  client().notifier().SetNotificationWnd(window.handle());
+  auto result = ConnectWithCredentials();
+  router.ExpectLogon();
+  router.Send(router::LogonAnswer(LogonResult::kTooManyConnections));
+
+  EXPECT_EQ(result.get(), LogonResult::kTooManyConnections);
+  EXPECT_THAT(window.Notifications(kNotifyLogonResult), ElementsAre(-2));
+  EXPECT_THAT(window.StatusTexts(), Contains("Logon failed: Too many connections for this account!"));
+  EXPECT_EQ(calls.Count("logged on"), 0u);
+  EXPECT_FALSE(client().IsRunning());
+}
+
+TEST_F(ClientCoreTest, DoesNotConnectWhenItCannotStart) {
+  can_be_made = false;
+  EXPECT_FALSE(client().Connect(&status));
+  EXPECT_EQ(client().Connect("bob", "secret", 1'000), LogonResult::kServerClosed);
+  EXPECT_FALSE(client().IsRunning());
+  DestroyClient();
+  EXPECT_FALSE(folder.Has("TEMP/Yomark.ok"));
+}
+
+TEST_F(ClientCoreTest, StartsOnceAndSavesItsDataAtTheEnd) {
+  folder.Write("IndCodes.inf", "0100,Energy\n");
+  LogOn();
+  EXPECT_EQ(client().industries().GetIndustryCode("Energy"), 100);
+  const OperatorPort* operators = client().operators();
+  client().Disconnect();
+  EXPECT_TRUE(folder.Has("TEMP/1001.KEY"));
+
+  LogOn();
+  EXPECT_EQ(client().operators(), operators);
+  EXPECT_TRUE(folder.Has("TEMP/1001.KEY"));
+  DestroyClient();
+  EXPECT_TRUE(folder.Has("TEMP/Yomark.ok"));
+
+  ASSERT_TRUE(client().Start());
+  EXPECT_FALSE(folder.Has("TEMP/1001.KEY"));
+}
+
+TEST_F(ClientCoreTest, KeepsTheCodeTableOnlyForTheSameAccount) {
+  LogOn(1001);
+  client().requests().codes().MarkRequested(5);
+  DropConnection();
+  LogOn(1001);
+  EXPECT_TRUE(client().requests().codes().GetCodeTableEntry(5));
+  DropConnection();
+  LogOn(2002);
+  EXPECT_FALSE(client().requests().codes().GetCodeTableEntry(5));
+  EXPECT_THAT(calls.Only({"logged on", "logged on as another", "disconnected"}),
+              ElementsAre("logged on", "disconnected", "logged on", "disconnected", "logged on as another"));
+}
+
+TEST_F(ClientCoreTest, AsksForNoServerListWhenUpdatesAreOff) {
+  const std::string ini = "AutoUpdateServerList=false\nNetwork=slow\nServer=" + router.address() + "\n";
+  folder.Write("VelmoraClient.ini", ini);
+  BecomeReady();
+  EXPECT_THAT(Sent(MessageType::kServerList), IsEmpty());
+  EXPECT_EQ(folder.ReadText("VelmoraClient.ini"), ini);
+  EXPECT_TRUE(client().IsFastLink());
+  EXPECT_FALSE(client().IsFastNetwork());
+}
+
+TEST_F(ClientCoreTest, ReportsAForcedLogoffOnceAndNeverLogsOnAgain) {
+  MessageWindow window;
+  LogOn();
+  client().notifier().SetNotificationWnd(window.handle());
+  Receive({1, 22});
+  EXPECT_FALSE(client().IsLogoffForced());
+  Receive({1, 23});
+  Receive(router::LogonAnswer(LogonResult::kAccepted));
+  EXPECT_THAT(window.Notifications(kNotifyLogonResult), IsEmpty());
+
+  DropConnection();
+  router.Accept();
+  EXPECT_THAT(Sent(MessageType::kLogon), IsEmpty());
+  client().Disconnect();
+  EXPECT_THAT(window.Notifications(kNotifyDisconnected), ElementsAre(23, 0));
+  ASSERT_THAT(dialogs.boxes(), SizeIs(1));
+  EXPECT_EQ(dialogs.boxes()[0].caption, "Forced Logoff");
+  EXPECT_THAT(dialogs.boxes()[0].text, HasSubstr("onto a different\r\nIP address."));
+}
+
+TEST_F(ClientCoreTest, TicksSevenSecondsAfterLogonAndThenByItsPeriod) {
+  LogOn();
+  const auto timer_passes_after = [&](Millis span) {
+    clock.Advance(span);
+    Settle();
+    Settle();
+    return calls.Count("timer");
+  };
+  EXPECT_EQ(timer_passes_after(6'999), 0u);
+  EXPECT_EQ(timer_passes_after(1), 1u);
+  EXPECT_EQ(timer_passes_after(29'999), 1u);
+  EXPECT_EQ(timer_passes_after(1), 2u);
+  EXPECT_EQ(client().SetTimer(2'000), 30'000u);
+  EXPECT_EQ(timer_passes_after(2'000), 3u);
+}
+
+TEST_F(ClientCoreTest, SavesAndForgetsRefusalsEveryTenMinutes) {
+  LogOn();
+  LearnSymbol("NOPE", {});
+  PassTime(599'999);
+  EXPECT_EQ(client().symbols().CheckSymbolStatus("NOPE"), SymbolStatus::kUnknown);
+  EXPECT_FALSE(folder.Has("TEMP/Yomark.ok"));
+
+  PassTime(1);
+  EXPECT_EQ(client().symbols().CheckSymbolStatus("NOPE"), SymbolStatus::kPending);
+  EXPECT_TRUE(folder.Has("TEMP/Yomark.ok"));
+  EXPECT_THAT(Sent(MessageType::kServerTime), SizeIs(1));
+}
+
+TEST_F(ClientCoreTest, RepeatsATimeEchoThatWasAnsweredSlowly) {
+  LogOn();
+  for (const auto& [delay, repeats] : {std::pair(700u, 0u), std::pair(1u, 1u)}) {
+    clock.Advance(delay);
+    Receive(router::ServerTimeAnswer(server_time));
+    PassTime(0);
+    EXPECT_THAT(Sent(MessageType::kServerTime), SizeIs(repeats));
+  }
+}
+
+TEST_F(ClientCoreTest, AnOperatorMayQueueATickFromInsideOne) {
+  on_check_idle = [&](OpTag tag) {
+    if (tag == OpTag{7}) client().QueueOperatorTick(OpTag{8});
+  };
+  LogOn();
+  client().QueueOperatorTick(OpTag{7});
+  ASSERT_TRUE(calls.Await("check 8"));
+  EXPECT_THAT(calls.Only({"check 7", "check 8", "timer"}), ElementsAre("check 7", "check 8"));
+}
+
+TEST_F(ClientCoreTest, ReadsTheSecondIniFile) {
+  struct Case {
+    std::string text;
+    bool converts;
+    uint32_t tick_period;
+  };
+  const Case cases[] = {
+      {"", false, 30'000},
+      {"Convert4DigitFractionalPricesTo2=TRUE\r\nSetTimer=1000", true, 1'000},
+      {"Convert4DigitFractionalPricesTo2=1\nConvert4DigitFractionalPricesTo2=7\nSetTimer=10001\n", true, 30'000},
+      {"Convert4DigitFractionalPricesTo2=1\nConvert4DigitFractionalPricesTo2=false\nSetTimer=999\n", false, 30'000},
+      {"//Convert4DigitFractionalPricesTo2=1\nSetTimer=10000\n", false, 10'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    folder.Write("VelmoraClient2.ini", c.text);
+    EXPECT_EQ(client().options().Convert4DigitFractionalPricesTo2(), c.converts);
+    EXPECT_EQ(client().tick_period(), c.tick_period);
+    DestroyClient();
+  }
+}
+
+TEST_F(ClientCoreTest, UploadsWhoIsLoggedOn) {
+  LogOn();
+  ASSERT_TRUE(client().SendLogonUpload());
+  Message message = router.Expect(MessageType::kText);
+  const uint8_t mask = message.back();
+  for (uint8_t& byte : std::span(message).subspan(2)) byte ^= mask;
+  EXPECT_THAT(std::string(AsText(message)), testing::AllOf(HasSubstr("client_tests"), HasSubstr("alice")));
+}
+
+}  // namespace
+}  // namespace velmora
