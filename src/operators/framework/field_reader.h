@@ -19,13 +19,21 @@ class FieldReader {
   explicit FieldReader(Field<double> values) : doubles_(values) {}
   FieldReader(Field<int32_t> values, double scale) : integers_(values), scale_(scale) {}
 
-  std::optional<double> At(RecordIndex index) const {
-    if (doubles_) return doubles_.At(index);
-    if (integers_) {
-      const std::optional<int32_t> value = integers_.At(index);
-      return value ? std::optional(*value * scale_) : std::nullopt;
+  // The optional is built in one place only: merging several would pass each value through memory, at twice the cost.
+  [[gnu::always_inline]] std::optional<double> At(RecordIndex index) const {
+    double value;
+    if (doubles_) {
+      if (!doubles_.Has(index)) return std::nullopt;
+      value = doubles_[index];
+    } else if (integers_) {
+      if (!integers_.Has(index)) return std::nullopt;
+      value = integers_[index] * scale_;
+    } else {
+      const std::optional<double> answer = series_ ? series_->GetRecDouble(index, field_) : std::nullopt;
+      if (!answer) return std::nullopt;
+      value = *answer;
     }
-    return series_ ? series_->GetRecDouble(index, field_) : std::nullopt;
+    return value;
   }
 
  private:

@@ -56,9 +56,12 @@ class Field {
 
   bool Has(RecordIndex index) const { return field_->IsPresent(index); }
 
+  // The value of a record that has one.
+  T operator[](RecordIndex index) const { return static_cast<T>(field_->template Slot<Stored>(index)); }
+
   std::optional<T> At(RecordIndex index) const {
     if (!Has(index)) return std::nullopt;
-    return static_cast<T>(field_->template Slot<Stored>(index));
+    return (*this)[index];
   }
 
   // Grows the field as needed. False, with the record left without a value, when memory is short.
