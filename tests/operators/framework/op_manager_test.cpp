@@ -227,6 +227,19 @@ TEST_F(OpManagerTest, ListSinksAreCalledInOrOutsideTheLockOnceActive) {
   EXPECT_THAT(heard, ElementsAre("fields free", "last locked", "last locked"));
 }
 
+TEST_F(OpManagerTest, AnOperatorsOwnSnapshotSinkIsCalledUnderTheLockWhileItIsLive) {
+  Open("ABC,5");
+  const auto snapshot = manager().CreateSnapshotSet<ListSet>("ABC", &source());
+  std::vector<bool> locked;
+  ListSink listener{[&](ListSet*, const std::string&) { locked.push_back(manager().lock().held()); }};
+  const auto send = [&] { manager().DeliverMessage(Live(OpType::kSnapshot).tag(), MessageType::kSnapshot, {}); };
+  snapshot->SetSink(&listener);
+  send();
+  manager().ReleaseOperator(source());
+  send();
+  EXPECT_THAT(locked, ElementsAre(true));
+}
+
 TEST_F(OpManagerTest, EveryTopicQueryHearsEveryItem) {
   int calls = 0;
   ListSink listener{[&](ListSet*, const std::string&) { ++calls; }};
