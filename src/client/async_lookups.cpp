@@ -12,6 +12,7 @@ void AsyncLookups::LookUp(SymbolLookupBlock& block) {
   if (block.size != sizeof block) return;
   const std::string_view text = UpToTerminator({block.symbol, sizeof block.symbol});
   const std::string key = SymbolRegistry::TextSent(text);
+  if (key.empty()) return Answer(block, 0);
 
   // Under the lock, so that the server's answer cannot pass between the question and the queueing.
   std::unique_lock lock(mutex_);

@@ -9,9 +9,10 @@ namespace velmora {
 
 std::optional<uint32_t> ReadUserRegistryNumber(const std::string& key, const std::string& value_name) {
   const auto query = [&](void* data, DWORD& size) {
-    return RegGetValueA(HKEY_CURRENT_USER, key.c_str(), value_name.c_str(), RRF_RT_REG_DWORD | RRF_RT_REG_BINARY,
-                        nullptr, data, &size) == ERROR_SUCCESS &&
-           size >= sizeof(uint32_t);
+    DWORD type = REG_NONE;
+    const LSTATUS status =
+        RegGetValueA(HKEY_CURRENT_USER, key.c_str(), value_name.c_str(), RRF_RT_ANY, &type, data, &size);
+    return status == ERROR_SUCCESS && (type == REG_DWORD || type == REG_BINARY) && size >= sizeof(uint32_t);
   };
   DWORD size = 0;
   if (!query(nullptr, size)) return std::nullopt;

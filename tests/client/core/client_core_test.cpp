@@ -41,6 +41,20 @@ TEST_F(ClientCoreTest, TellsAStatusObjectEveryStepToReady) {
   EXPECT_THAT(status.All(), IsEmpty());
 }
 
+TEST_F(ClientCoreTest, KnowsASymbolsHoursActionsAndPermissionOnceReady) {
+  market_hours_file = "=18010101{62[8:00,17:00,1]}\n:NYSE:A*\n";
+  corporate_actions_file = "20000301\nNYSE:ABC,2/1\n";
+  permissions[0] = 0b01'0000;  // Delayed data in the slot of the NYSE.
+  BecomeReady();
+
+  SymbolRegistry& symbols = client().symbols();
+  const uint32_t abc = LearnSymbol("ABC", {.symbol = "ABC", .server_id = 9});
+  EXPECT_EQ(symbols.GetSymbolPermission(abc), 1);
+  EXPECT_THAT(symbols.GetMktHoursText(symbols.GetMktHoursIndex(abc)), HasSubstr("[8:00,17:00,1]"));
+  const uint32_t actions = client().corp_acts().FindSymbol(symbols.FormatSymbol(abc).value());
+  EXPECT_EQ(client().corp_acts().GetAdjustFactor(actions, ETime::FromCalendar(1999, 1, 4).value()), 0.5);
+}
+
 TEST_F(ClientCoreTest, AsksForPermissionsEchoesAndFilesInThatOrder) {
   Connect();
   EXPECT_EQ(router.AcceptLogon().version, 9);

@@ -1,5 +1,6 @@
 #include "client/parameters/client_parameters.h"
 
+#include <filesystem>
 #include <future>
 #include <map>
 
@@ -144,6 +145,30 @@ TEST_F(ClientParametersTest, AnswersALookUpFromBeforeTheLogonAndAcrossADisconnec
   EXPECT_THAT(window.messages(), ElementsAre(AnswerTo(block, false)));
   EXPECT_EQ(uint32_t{block.state}, 2u);
   EXPECT_THAT(Sent(MessageType::kSymbolIds), IsEmpty());
+}
+
+TEST_F(ClientParametersTest, DoesNotKeepALookUpOfNothing) {
+  auto block = LookupOf("");
+  Pass(kParamLookUpSymbol, &block);
+  EXPECT_THAT(window.messages(), ElementsAre(AnswerTo(block, false)));
+}
+
+TEST_F(ClientParametersTest, ReadinessWaitsForTheHostsOwnFiles) {
+  std::filesystem::create_directory(folder.PathOf("Lists"));
+  folder.Write("Lists/Current.txt", "as it was");
+  const FileTableEntry entries[] = {{1, 0, "Current.txt", "Lists", 1}, {1, 0, "New.txt", "Lists", 0}, {}};
+  FileTable table{0, entries};
+  Pass(kParamFileTable, &table);
+  BecomeReady();
+
+  EXPECT_EQ(router.ExpectFileRequest("Current.txt").size, 9u);
+  Receive(router::FileEnd("Current.txt"));
+  EXPECT_EQ(status.Count("<ready>"), 0u);
+  router.SendFile("New.txt", "fresh");
+  Settle();
+  EXPECT_EQ(status.Count("<ready>"), 1u);
+  EXPECT_EQ(folder.ReadText("Lists/Current.txt"), "as it was");
+  EXPECT_EQ(folder.ReadText("Lists/New.txt"), "fresh");
 }
 
 TEST_F(ClientParametersTest, WaitsForASymbolIdUnlessAWindowTakesTheAnswers) {
