@@ -6,10 +6,33 @@
 #include "platform/clock.h"
 
 namespace velmora {
+namespace {
+
+// For this long a waiting thread may be overtaken, which spares a busy one a thread switch at every turn.
+constexpr uint32_t kOvertakingMicros = 200;
+
+// Real time, whatever clock the library runs on. It wraps, and is never 0.
+uint32_t Micros() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint32_t>(now / std::chrono::microseconds(1)) | 1;
+}
+
+}  // namespace
+
+void OperatorLock::Acquire() {
+  const uint32_t queued_since = queued_since_.load(std::memory_order_relaxed);
+  const bool may_overtake = queued_since == 0 || Micros() - queued_since < kOvertakingMicros;
+  if (may_overtake && mutex_.try_lock()) return;
+
+  const std::lock_guard next_in_turn(queue_);
+  queued_since_.store(Micros(), std::memory_order_relaxed);
+  mutex_.lock();
+  queued_since_.store(0, std::memory_order_relaxed);
+}
 
 void OperatorLock::lock() {
   if (!held()) {
-    mutex_.lock();
+    Acquire();
     owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
   }
   ++tenure_.depth;

@@ -12,6 +12,7 @@
 namespace velmora {
 
 // The one lock of a manager, its operators and their sets. It is re-entrant, and what a host takes with EnterRead.
+// No thread can keep another from it by taking it again and again.
 //
 // What must not be done under it (calling a host's sink, showing a message box, pausing after a request) is noted as
 // an errand, which the same thread runs when it leaves its last level. All but lock, unlock, held, Pause and
@@ -70,7 +71,7 @@ class OperatorLock {
    public:
     explicit Suspension(OperatorLock& lock) : lock_(lock), tenure_(lock.GiveUp()) { lock_.mutex_.unlock(); }
     ~Suspension() {
-      lock_.mutex_.lock();
+      lock_.Acquire();
       lock_.Resume(std::move(tenure_));
     }
 
@@ -88,6 +89,7 @@ class OperatorLock {
     Waiter* next;
   };
 
+  void Acquire();
   Tenure GiveUp();
   void Resume(Tenure tenure);
   void RunErrands();
@@ -95,6 +97,8 @@ class OperatorLock {
   void BreakRing(Waiter& newcomer);
 
   std::mutex mutex_;
+  std::mutex queue_;                       // Held by the thread whose turn is next, until it has `mutex_`.
+  std::atomic<uint32_t> queued_since_{0};  // In microseconds; 0 while there is no such thread.
   std::condition_variable wake_;
   std::atomic<std::thread::id> owner_;
   Tenure tenure_;

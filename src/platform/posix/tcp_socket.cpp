@@ -57,6 +57,8 @@ struct TcpSocket::Handles {
 
   static std::unique_ptr<Handles> Open() { return Own(Descriptor(::socket(AF_INET, SOCK_STREAM | kSocketFlags, 0))); }
 
+  explicit Handles(Descriptor owned) : socket(std::move(owned)) {}
+
   Descriptor socket;
 };
 

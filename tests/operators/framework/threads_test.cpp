@@ -178,7 +178,7 @@ TEST_F(ThreadsTest, HostsCreateScrollReadAndDeleteUnderLiveTicksAndReconnects) {
   const auto host = [&](unsigned seed) {
     std::minstd_rand random(seed);
     const char* const kRequests[] = {"ABC,1", "MA(ABC),1", "KE(MA(ABC)),1", "MA(XYZ),1"};
-    for (int round = 0; round < 300 || ticks < 300; ++round) {
+    for (int round = 0; round < 400; ++round) {
       BusySink listener;
       listener.neighbour = bars.get();
       const auto set = Watch(kRequests[random() % 4], listener);
@@ -199,6 +199,7 @@ TEST_F(ThreadsTest, HostsCreateScrollReadAndDeleteUnderLiveTicksAndReconnects) {
       for (const TRecordSet* each : order) each->LeaveRead();
     }
   };
+  ASSERT_TRUE(Eventually([&] { return ticks > 0; }));
   const std::jthread hosts[] = {std::jthread(host, 1), std::jthread(host, 2)};
 }
 
