@@ -127,8 +127,8 @@ TEST_F(FileTransferTest, EveryFailureKeepsTheOldFileAndIsReported) {
 TEST_F(FileTransferTest, StoresOnlyWhatWasAskedForOnThisLink) {
   Request("a.inf");
   Request("NUL.inf");
-  for (const std::string& name : {"Host.exe"s, "a.inf.ETEMP"s, "a.inf."s, "a.inf:x"s, ".."s, ""s, "NUL.inf"s,
-                                  std::string(300, '\\') + "a.inf"}) {
+  for (const std::string& name :
+       {"Host.exe"s, "a.inf.ETEMP"s, "a.inf."s, "a.inf:x"s, ".."s, ""s, "NUL.inf"s, std::string(300, '\\') + "a.inf"}) {
     EXPECT_THAT(ResultsOf({FileChunk(0, name, "x"), FileEnd(name)}), ElementsAre(kFileRefused, kFileRefused)) << name;
   }
   EXPECT_THAT(ResultsOf({{8}, {8, 0, 0}, {8, 0, 0, 'a', '.', 'i', 'n', 'f'}, {7, 'a'}}), IsEmpty());

@@ -83,7 +83,8 @@ TEST(SendQueueTest, FramesBehindAWriteLeaveTogetherWithTheUrgentOnesFirst) {
   add('W', true);
   ASSERT_THAT(queue.NextWrite(), ElementsAre('a'));
   queue.Written(1);
-  EXPECT_THAT(Copy(queue.NextWrite()), ElementsAreArray<uint8_t>({1, 0, 'U', 1, 0, 'V', 1, 0, 'W', 1, 0, 'b', 1, 0, 'c'}));
+  EXPECT_THAT(Copy(queue.NextWrite()),
+              ElementsAreArray<uint8_t>({1, 0, 'U', 1, 0, 'V', 1, 0, 'W', 1, 0, 'b', 1, 0, 'c'}));
 }
 
 class FramedSocketTest : public testing::Test {
