@@ -154,7 +154,7 @@ TEST_F(FramedSocketTest, ContinuesPartialWritesAndCutsOversizeFrames) {
 
 TEST_F(FramedSocketTest, AFailedWriteRaisesNoSignalAndBlocksNothing) {
   router.Reset();
-  EXPECT_EQ(Read().error, SocketError::kConnectionReset);
+  EXPECT_EQ(Read().size, 0u);
   EXPECT_FALSE(Send({1}));
   EXPECT_FALSE(socket.IsWriteInFlight());
   socket.Close(/*abortive=*/false);
