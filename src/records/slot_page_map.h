@@ -14,6 +14,7 @@ class SlotPageMap {
  public:
   static constexpr uint32_t kSlotsPerPage = 32;
   static constexpr uint32_t kSlotCount = 256;
+  static constexpr uint32_t kPageCount = kSlotCount / kSlotsPerPage;
 
   std::optional<uint32_t> Get(uint32_t slot) const;
   // Stores nothing when the slot does not exist or memory is short.
@@ -23,13 +24,21 @@ class SlotPageMap {
   void ClearMasks();
   void FreePages() { pages_ = {}; }
 
+  // These take a page below kPageCount. Bit n of a mask stands for the page's slot n.
+  bool HasPage(uint32_t page) const { return pages_[page] != nullptr; }
+  bool AddPage(uint32_t page) { return HasPage(page) || (pages_[page] = std::make_unique<Page>()) != nullptr; }
+  void FreePage(uint32_t page) { pages_[page].reset(); }
+  void KeepOnly(uint32_t page, uint32_t mask) {
+    if (HasPage(page)) pages_[page]->mask &= mask;
+  }
+
  private:
   struct Page : Pooled {
     uint32_t mask = 0;
     std::array<uint32_t, kSlotsPerPage> values = {};
   };
 
-  std::array<std::unique_ptr<Page>, kSlotCount / kSlotsPerPage> pages_;
+  std::array<std::unique_ptr<Page>, kPageCount> pages_;
 };
 
 }  // namespace velmora
