@@ -18,7 +18,7 @@ class SinkLink;
 class ILevelIISetSink {
  public:
   enum Kind : uint32_t {
-    kLookupEnded = 0,  // The symbol has been found, or refused; the title tells which.
+    kLookupEnded = 0,  // The symbol has been found or refused; the title tells which. It may come again.
     kBookChanged = 1,  // Any row may have changed. A long book comes in parts, with a call for each.
     kRowChanged = 2,   // One participant's quote has changed, and the rows that it passed have moved by one.
     kNamesKnown = 3,   // Participants that were shown as "?" may now have names.

@@ -1,6 +1,10 @@
 #include "library/operator_table.h"
 
+#include "operators/data/depth/op_level_ii.h"
+#include "operators/data/lists/op_symbol_list.h"
+#include "operators/data/lists/op_top_list.h"
 #include "operators/data/op_session_info.h"
+#include "operators/data/topics/op_topic_query.h"
 #include "operators/framework/op_manager.h"
 
 namespace velmora {
@@ -14,6 +18,10 @@ struct OperatorClass {
 // In the order of the types.
 constexpr OperatorClass kOperatorClasses[] = {
     {OpType::kSessionInfo, MakeOperator<OpSessionInfo>},
+    {OpType::kTopList, MakeOperator<OpTopList>},
+    {OpType::kTopicQuery, MakeOperator<OpTopicQuery>},
+    {OpType::kLevelII, MakeOperator<OpLevelII>},
+    {OpType::kSymbolList, MakeOperator<OpSymbolList>},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "foundation/price_type.h"
 #include "foundation/text.h"
 #include "library/guarded_call.h"
+#include "operators/data/topics/op_topic_query.h"
 
 namespace velmora {
 namespace {
@@ -13,7 +14,11 @@ bool SendCommandText(const char* text) {
   return text && WithClient([&](ClientCore& client) { return client.requests().SendCommandText(text); });
 }
 
-constinit FrontInterfaceTable interface_table{.version = 20, .SendCommandText = SendCommandText};
+TopicQuerySet* CreateTopicSet(const char* query) {
+  return WithManager([&](OpManager& manager) { return OpTopicQuery::OpenSet(manager, TextOrEmpty(query)); });
+}
+
+constinit FrontInterfaceTable interface_table{.version = 20, .SendCommandText = SendCommandText, .CreateTopicSet = CreateTopicSet};
 
 void Store(int* output, int32_t value) {
   if (output) *output = value;
