@@ -17,10 +17,8 @@ struct OperatorClass {
 
 // In the order of the types.
 constexpr OperatorClass kOperatorClasses[] = {
-    {OpType::kSessionInfo, MakeOperator<OpSessionInfo>},
-    {OpType::kTopList, MakeOperator<OpTopList>},
-    {OpType::kTopicQuery, MakeOperator<OpTopicQuery>},
-    {OpType::kLevelII, MakeOperator<OpLevelII>},
+    {OpType::kSessionInfo, MakeOperator<OpSessionInfo>}, {OpType::kTopList, MakeOperator<OpTopList>},
+    {OpType::kTopicQuery, MakeOperator<OpTopicQuery>},   {OpType::kLevelII, MakeOperator<OpLevelII>},
     {OpType::kSymbolList, MakeOperator<OpSymbolList>},
 };
 

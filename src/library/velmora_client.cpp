@@ -18,7 +18,8 @@ TopicQuerySet* CreateTopicSet(const char* query) {
   return WithManager([&](OpManager& manager) { return OpTopicQuery::OpenSet(manager, TextOrEmpty(query)); });
 }
 
-constinit FrontInterfaceTable interface_table{.version = 20, .SendCommandText = SendCommandText, .CreateTopicSet = CreateTopicSet};
+constinit FrontInterfaceTable interface_table{
+    .version = 20, .SendCommandText = SendCommandText, .CreateTopicSet = CreateTopicSet};
 
 void Store(int* output, int32_t value) {
   if (output) *output = value;

@@ -21,19 +21,22 @@ TRecordSet* VelmoraClient::CreateTRecordSet(const char* request) {
 void VelmoraClient::DeleteTRecordSet(TRecordSet* set) { delete set; }
 
 TopListSet* VelmoraClient::CreateTopListSet(const char* name) {
-  return WithManager([&](OpManager& manager) { return manager.CreateTopListSet<TopListSet>(TextOrEmpty(name)).release(); });
+  return WithManager(
+      [&](OpManager& manager) { return manager.CreateTopListSet<TopListSet>(TextOrEmpty(name)).release(); });
 }
 
 void VelmoraClient::DeleteTopListSet(TopListSet* set) { delete set; }
 
 LevelIISet* VelmoraClient::CreateLevelIISet(const char* request) {
-  return WithManager([&](OpManager& manager) { return manager.CreateLevelIISet<LevelIISet>(TextOrEmpty(request)).release(); });
+  return WithManager(
+      [&](OpManager& manager) { return manager.CreateLevelIISet<LevelIISet>(TextOrEmpty(request)).release(); });
 }
 
 void VelmoraClient::DeleteLevelIISet(LevelIISet* set) { delete set; }
 
 SymbolSet* VelmoraClient::CreateSymbolSet(const char* list) {
-  return WithManager([&](OpManager& manager) { return manager.CreateSymbolSet<SymbolSet>(TextOrEmpty(list)).release(); });
+  return WithManager(
+      [&](OpManager& manager) { return manager.CreateSymbolSet<SymbolSet>(TextOrEmpty(list)).release(); });
 }
 
 void VelmoraClient::DeleteSymbolSet(SymbolSet* set) { delete set; }

@@ -49,11 +49,13 @@ bool LevelIISet::GetAskRecDWord(int32_t row, int16_t field, uint32_t* value) con
 }
 
 bool LevelIISet::GetBidRecString(int32_t row, int16_t field, char* buffer, int length) const {
-  return link_->AskText<OpLevelII>(buffer, length, [&](const OpLevelII& op) { return op.GetRowString(kBids, row, field); });
+  return link_->AskText<OpLevelII>(buffer, length,
+                                   [&](const OpLevelII& op) { return op.GetRowString(kBids, row, field); });
 }
 
 bool LevelIISet::GetAskRecString(int32_t row, int16_t field, char* buffer, int length) const {
-  return link_->AskText<OpLevelII>(buffer, length, [&](const OpLevelII& op) { return op.GetRowString(kAsks, row, field); });
+  return link_->AskText<OpLevelII>(buffer, length,
+                                   [&](const OpLevelII& op) { return op.GetRowString(kAsks, row, field); });
 }
 
 bool LevelIISet::GetTitle(char* buffer, int length) const {
@@ -61,7 +63,9 @@ bool LevelIISet::GetTitle(char* buffer, int length) const {
 }
 
 bool LevelIISet::GetExpr(char* buffer, int length, bool with_equals, const uint32_t* permission_words) const {
-  return link_->AskText<OpLevelII>(buffer, length, [&](const OpLevelII& op) { return op.GetExpr({with_equals, permission_words}); });
+  return link_->AskText<OpLevelII>(buffer, length, [&](const OpLevelII& op) {
+    return op.GetExpr({with_equals, permission_words});
+  });
 }
 
 }  // namespace velmora

@@ -25,7 +25,8 @@ void SymbolSet::EnterRead() const { link_->EnterRead(); }
 void SymbolSet::LeaveRead() const { link_->LeaveRead(); }
 
 uint32_t SymbolSet::GetNSymbols() const {
-  return link_->Ask<OpSymbolList>(uint32_t{0}, [](const OpSymbolList& op) { return static_cast<uint32_t>(op.GetNSymbols()); });
+  return link_->Ask<OpSymbolList>(uint32_t{0},
+                                  [](const OpSymbolList& op) { return static_cast<uint32_t>(op.GetNSymbols()); });
 }
 
 int SymbolSet::GetNFields() const { return OpSymbolList::kFieldCount; }
@@ -39,7 +40,9 @@ bool SymbolSet::GetTitle(char* buffer, int length) const {
 }
 
 bool SymbolSet::GetExpr(char* buffer, int length, bool with_equals, const uint32_t* permission_words) const {
-  return link_->AskText<OpSymbolList>(buffer, length, [&](const OpSymbolList& op) { return op.GetExpr({with_equals, permission_words}); });
+  return link_->AskText<OpSymbolList>(buffer, length, [&](const OpSymbolList& op) {
+    return op.GetExpr({with_equals, permission_words});
+  });
 }
 
 }  // namespace velmora

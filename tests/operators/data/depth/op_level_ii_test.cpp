@@ -55,7 +55,9 @@ class OpLevelIITest : public ConnectedOperatorTest {
     return {minute, 7, 12, tick_flags::kBid, 'R', participant, price, size};
   }
 
-  void Send(BookPart part, const std::vector<TickEntry>& rows = {}) { Receive(router::BookAnswer(request, part, rows)); }
+  void Send(BookPart part, const std::vector<TickEntry>& rows = {}) {
+    Receive(router::BookAnswer(request, part, rows));
+  }
   void Stream(const TickEntry& quote) { manager().DeliverTick(OpTag{request.tag}, quote); }
 
   Calls Heard() {
@@ -165,7 +167,8 @@ TEST_F(OpLevelIITest, AsksOnceForEachParticipantsName) {
   EXPECT_EQ(Bids(LevelIISet::kParticipant), (Texts{"?", "?"}));
   EXPECT_EQ(Bids(LevelIISet::kParticipant), (Texts{"?", "?"}));
   std::vector<std::vector<uint16_t>> asked;
-  for (const auto& sent : Sent(MessageType::kLevelII)) asked.push_back(router::ParseParticipantNamesRequest(sent)->codes);
+  for (const auto& sent : Sent(MessageType::kLevelII))
+    asked.push_back(router::ParseParticipantNamesRequest(sent)->codes);
   EXPECT_EQ(asked, (std::vector<std::vector<uint16_t>>{{5}, {6}}));
 
   Receive(router::ParticipantNamesAnswer(request.tag, {{5, "AAAA"}, {6, "BB"}}));

@@ -59,8 +59,11 @@ TEST_F(OpSymbolListTest, TheKeywordChoosesWhatIsAskedFor) {
     const char* text;
     uint8_t kind;
     const char* argument;
-  } cases[] = {{"stockoptions,ABC", 2, "ABC"}, {"Stock,A,B", 2, "A,B"}, {",X", 2, "X"},
-               {"Opt,", 4, ""},                {"IndustryGroups,banks", 3, "0201"}};
+  } cases[] = {{"stockoptions,ABC", 2, "ABC"},
+               {"Stock,A,B", 2, "A,B"},
+               {",X", 2, "X"},
+               {"Opt,", 4, ""},
+               {"IndustryGroups,banks", 3, "0201"}};
   for (const auto& [text, kind, argument] : cases) {
     Open(text);
     const auto request = ExpectRequest();

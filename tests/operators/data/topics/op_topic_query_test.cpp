@@ -113,8 +113,9 @@ TEST_F(TopicPagingTest, AsksOnlyForTheItemsThatTheStoreLacks) {
 
 TEST_F(TopicPagingTest, DropsRepliesThatAreMalformedOrForAStranger) {
   query->SetQuery(5, "x");
-  for (const std::string& data : {""s, "\3\0"s + tag, "\1\0\xEF\xBE\xAD\xDE"s + Item(3), "\1\0"s + tag + Item(3).substr(0, 35),
-                                  "\0"s + Item(3) + "\2\0d"s, "\4\0"s + tag + "\xFF\xFF\xFF\xFF\3\0\0\0"s}) {
+  for (const std::string& data :
+       {""s, "\3\0"s + tag, "\1\0\xEF\xBE\xAD\xDE"s + Item(3), "\1\0"s + tag + Item(3).substr(0, 35),
+        "\0"s + Item(3) + "\2\0d"s, "\4\0"s + tag + "\xFF\xFF\xFF\xFF\3\0\0\0"s}) {
     EXPECT_FALSE(Reply(data)) << testing::PrintToString(data);
   }
   EXPECT_FALSE(store.HasItem(3));
