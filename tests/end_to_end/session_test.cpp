@@ -136,6 +136,7 @@ TEST_F(SessionTest, AnExceptionOfTheHostDoesNotComeBack) {
   ASSERT_TRUE(client.Connect(&throwing));
   router.Accept();
   EXPECT_NO_THROW(client.Shutdown());
+  router.ExpectClose();
   EXPECT_EQ(client.GetConnectionStatus(), 10);
 }
 
