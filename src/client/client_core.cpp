@@ -171,6 +171,7 @@ void ClientCore::OnLoggedOn(uint32_t account) {
   const bool user_changed = previous_account_ != 0 && previous_account_ != account;
   previous_account_ = account;
   if (user_changed) requests_.codes().Clear();
+  requests_.codes().ForgetUnanswered();
   symbols_.OnLoggedOn(data_folder_, account);
 
   requests_.RequestPermissions();

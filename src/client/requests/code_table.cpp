@@ -63,6 +63,11 @@ bool CodeTable::OnCodeTableUpdate(std::span<const uint8_t> message) {
   return true;
 }
 
+void CodeTable::ForgetUnanswered() {
+  const std::lock_guard lock(mutex_);
+  std::erase_if(names_, [](const auto& entry) { return entry.second.empty(); });
+}
+
 void CodeTable::Clear() {
   const std::lock_guard lock(mutex_);
   names_.clear();

@@ -26,6 +26,8 @@ class CodeTable {
   // Takes in the whole Level II reply of the code form. False, and nothing changes, when it is malformed.
   bool OnCodeTableUpdate(std::span<const uint8_t> message);
 
+  // Lets the codes whose answers were lost with the connection be asked for again.
+  void ForgetUnanswered();
   void Clear();
 
  private:

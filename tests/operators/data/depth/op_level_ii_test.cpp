@@ -176,6 +176,18 @@ TEST_F(OpLevelIITest, AsksOnceForEachParticipantsName) {
   EXPECT_EQ(Bids(LevelIISet::kParticipant), (Texts{"AAAA", "BB"}));
 }
 
+TEST_F(OpLevelIITest, ANameThatWasLostWithTheConnectionIsAskedForAgain) {
+  Subscribe();
+  Send(BookPart::kLast, {Bid(5, 1000), Bid(6, 900)});
+  Receive(router::ParticipantNamesAnswer(request.tag, {{5, "AAAA"}}));
+  DropConnection();
+  BecomeReady();
+  PassTime(0);
+  ExpectRequest();
+  Send(BookPart::kFirst, {Bid(5, 1000), Bid(6, 900)});
+  EXPECT_EQ(router::ParseParticipantNamesRequest(Sent(MessageType::kLevelII).at(0))->codes, std::vector<uint16_t>{6});
+}
+
 TEST_F(OpLevelIITest, ALesserAccountGetsMarketCentres) {
   permissions.assign(16, 0xAAAAAAAA);
   Subscribe();
