@@ -35,6 +35,12 @@ bool MinuteTradeBlock::Read(ByteReader& in) {
   return false;
 }
 
+bool MinuteTradeBlock::LoadFromBlock(StoredBlock& block, bool release) {
+  if (!RecordBlock::LoadFromBlock(block, release)) return false;
+  SetTimes(ETime(block.dwTimeA), ETime(block.dwTimeZ));
+  return true;
+}
+
 TickEntry MinuteTradeBlock::GetEntry(int32_t row) const {
   return {.Time = columns_.Minute(row),
           .PriceType = GetTradePriceType(row),

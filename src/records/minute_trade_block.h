@@ -33,6 +33,8 @@ class MinuteTradeBlock : public RecordBlock {
 
   [[nodiscard]] bool Write(ByteWriter& out) const override;
   [[nodiscard]] bool Read(ByteReader& in) override;
+  // Also takes the first and last time from the stored block.
+  [[nodiscard]] bool LoadFromBlock(StoredBlock& block, bool release) override;
   void Clear() override { columns_.Clear(); }
   void Compact() override { columns_.Compact(); }
 

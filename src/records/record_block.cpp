@@ -29,6 +29,13 @@ int32_t RecordBlock::FindTimeEdge(uint32_t minute, int32_t second, bool first) c
   return row;
 }
 
+bool RecordBlock::LoadFromBlock(StoredBlock& block, bool release) {
+  ByteReader in(block.data);
+  const bool loaded = Read(in);
+  if (release) block.ReleaseData();
+  return loaded;
+}
+
 int32_t RecordBlock::Append(const TickEntry& entry) {
   const int32_t row = GetCount();
   return SetEntry(entry, row) ? row : kNoRow;

@@ -7,6 +7,7 @@
 #include "foundation/byte_writer.h"
 #include "foundation/etime.h"
 #include "foundation/memory.h"
+#include "records/stored_block.h"
 #include "records/tick_entry.h"
 #include "records/trace_filter.h"
 
@@ -51,6 +52,8 @@ class RecordBlock : public Pooled {
   [[nodiscard]] virtual bool Write(ByteWriter& out) const = 0;
   // Replaces the rows. A cut or inconsistent archive fails and leaves the block empty.
   [[nodiscard]] virtual bool Read(ByteReader& in) = 0;
+  // Reads the archive in a block of the volume store; `release` then frees the stored bytes.
+  [[nodiscard]] virtual bool LoadFromBlock(StoredBlock& block, bool release);
   virtual void Clear() = 0;
   // Gives back the room kept for further rows.
   virtual void Compact() = 0;
