@@ -17,6 +17,7 @@ inline constexpr PriceType kPriceType256ths = 8;
 inline constexpr PriceType kPriceType1024ths = 10;
 inline constexpr PriceType kPriceType1Decimal = 11;  // 11 to 20: 1 to 10 places
 inline constexpr PriceType kPriceType2Decimals = 12;
+inline constexpr PriceType kPriceType3Decimals = 13;
 inline constexpr PriceType kPriceType4Decimals = 14;
 inline constexpr PriceType kPriceType10Decimals = 20;
 inline constexpr PriceType kPriceTypeFirstMultiplier = 21;  // 21 to 30: 10 to 10^4, then 10^6 to 10^11

@@ -1,5 +1,7 @@
 #include "library/operator_table.h"
 
+#include "indicators/op_ema.h"
+#include "indicators/op_ma.h"
 #include "operators/data/depth/op_level_ii.h"
 #include "operators/data/lists/op_symbol_list.h"
 #include "operators/data/lists/op_top_list.h"
@@ -17,9 +19,15 @@ struct OperatorClass {
 
 // In the order of the types.
 constexpr OperatorClass kOperatorClasses[] = {
-    {OpType::kSessionInfo, MakeOperator<OpSessionInfo>}, {OpType::kTopList, MakeOperator<OpTopList>},
-    {OpType::kTopicQuery, MakeOperator<OpTopicQuery>},   {OpType::kLevelII, MakeOperator<OpLevelII>},
+    {OpType::kSessionInfo, MakeOperator<OpSessionInfo>},
+    {OpType::kTopList, MakeOperator<OpTopList>},
+    {OpType::kMA, MakeOperator<OpMA>},
+    {OpType::kTopicQuery, MakeOperator<OpTopicQuery>},
+    {OpType::kEMA, MakeOperator<OpEMA>},
+    {OpType::kLevelII, MakeOperator<OpLevelII>},
     {OpType::kSymbolList, MakeOperator<OpSymbolList>},
+    {OpType::kDDO, MakeOperator<OpDDO>},
+    {OpType::kWlab, MakeOperator<OpWlab>},
 };
 
 }  // namespace

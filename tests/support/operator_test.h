@@ -30,6 +30,7 @@ class OperatorTools {
   void Use(OpType type) {
     classes_[type] = MakeOperator<Op>;
   }
+  void Use(OpType type, const OperatorFactory& factory) { classes_[type] = factory; }
 
   // Null when the request is refused. The set is not initialised.
   std::unique_ptr<TRecordSet> Open(std::string_view request, AutoUpdate mode = AutoUpdate::kFollow);

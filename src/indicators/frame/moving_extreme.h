@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "foundation/memory.h"
+
+namespace velmora {
+
+// The best of the values at the last `length` positions, at a constant cost for each. Positions are record indexes or
+// any other count that only rises.
+template <typename Better>
+class MovingExtreme {
+ public:
+  explicit MovingExtreme(int32_t length) : length_(length) {}
+
+  void Add(int32_t position, double value) {
+    while (candidates_.size() > best_ && !Better()(candidates_.back().value, value)) candidates_.pop_back();
+    candidates_.push_back({position, value});
+    while (candidates_[best_].position <= position - length_) ++best_;
+    if (best_ > static_cast<size_t>(length_)) ForgetExpired();
+  }
+
+  // Of the window that ends at the position added last. There must be one.
+  double value() const { return candidates_[best_].value; }
+
+ private:
+  struct Candidate {
+    int32_t position;
+    double value;
+  };
+
+  void ForgetExpired() {
+    candidates_.erase(candidates_.begin(), candidates_.begin() + static_cast<std::ptrdiff_t>(best_));
+    best_ = 0;
+  }
+
+  const int32_t length_;
+  EVector<Candidate> candidates_;  // From `best_` on, each is better than all later ones.
+  size_t best_ = 0;
+};
+
+using MovingHighest = MovingExtreme<std::greater<>>;
+using MovingLowest = MovingExtreme<std::less<>>;
+
+}  // namespace velmora
