@@ -6,6 +6,7 @@
 #include "operators/data/lists/op_symbol_list.h"
 #include "operators/data/lists/op_top_list.h"
 #include "operators/data/op_session_info.h"
+#include "operators/data/snapshot/op_snapshot.h"
 #include "operators/data/topics/op_topic_query.h"
 #include "operators/framework/op_manager.h"
 
@@ -19,6 +20,7 @@ struct OperatorClass {
 
 // In the order of the types.
 constexpr OperatorClass kOperatorClasses[] = {
+    {OpType::kSnapshot, MakeOperator<OpSnapshot>},
     {OpType::kSessionInfo, MakeOperator<OpSessionInfo>},
     {OpType::kTopList, MakeOperator<OpTopList>},
     {OpType::kMA, MakeOperator<OpMA>},

@@ -5,6 +5,7 @@
 #include "operators/framework/op_manager.h"
 #include "operators/framework/sets/sink_link.h"
 #include "velmora/level_ii_set.h"
+#include "velmora/snapshot_set.h"
 #include "velmora/symbol_set.h"
 #include "velmora/top_list_set.h"
 #include "velmora/trecord_set.h"
@@ -19,6 +20,13 @@ TRecordSet* VelmoraClient::CreateTRecordSet(const char* request) {
 }
 
 void VelmoraClient::DeleteTRecordSet(TRecordSet* set) { delete set; }
+
+SnapshotSet* VelmoraClient::CreateSnapshotSet(const char* request) {
+  return WithManager(
+      [&](OpManager& manager) { return manager.CreateSnapshotSet<SnapshotSet>(TextOrEmpty(request)).release(); });
+}
+
+void VelmoraClient::DeleteSnapshotSet(SnapshotSet* set) { delete set; }
 
 TopListSet* VelmoraClient::CreateTopListSet(const char* name) {
   return WithManager(
