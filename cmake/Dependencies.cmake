@@ -1,4 +1,7 @@
 find_package(Threads REQUIRED)
+if(VELMORA_WEB AND NOT WIN32)
+  find_package(CURL 7.87 REQUIRED)
+endif()
 
 # libxcrypt: the system's, or for a cross build the one that scripts/build has put into the build folder.
 add_library(velmora_crypt INTERFACE)

@@ -3,6 +3,39 @@
 # They reach the code as the constants of "foundation/settings.h".
 
 set(VELMORA_WEB_DOMAIN "velmora.example" CACHE STRING "The domain under which the web links lie")
+set(VELMORA_WEB_LINKS "" CACHE STRING "Links that differ from those below, each as KEY=URL")
+set(web_links
+  "NDR_SIMPLE_DATA=data.${VELMORA_WEB_DOMAIN}"
+  "EMAIL_LINK_TO_SYMBOL_S=http://www.${VELMORA_WEB_DOMAIN}/share?symbol=%s"
+  "RAGING_BULL_MESSAGES_S=http://www.${VELMORA_WEB_DOMAIN}/boards?symbol=%s"
+  "SYSTEM_STATUS_CONTENT=http://www.${VELMORA_WEB_DOMAIN}/status"
+  "SYSTEM_STATUS_CHECK=http://www.${VELMORA_WEB_DOMAIN}/status/update.txt"
+  "PLOTWELL_SUBSCRIBE=http://www.${VELMORA_WEB_DOMAIN}/subscribe"
+  "HEADLINES_S=http://www.${VELMORA_WEB_DOMAIN}/news?symbol=%s"
+  "SEC_S=http://www.${VELMORA_WEB_DOMAIN}/filings?symbol=%s"
+  "PRESS_S=http://www.${VELMORA_WEB_DOMAIN}/press?symbol=%s"
+  "COMPANY_PROFILE_S=http://www.${VELMORA_WEB_DOMAIN}/profile?symbol=%s"
+  "PREMIUM_PROFILE_S=http://www.${VELMORA_WEB_DOMAIN}/profile/premium?symbol=%s"
+  "FIRST_CALL_S=http://www.${VELMORA_WEB_DOMAIN}/estimates?symbol=%s"
+  "ZACKS_S=http://www.${VELMORA_WEB_DOMAIN}/research?symbol=%s"
+  "INSIDER_TRADING_S=http://www.${VELMORA_WEB_DOMAIN}/insiders?symbol=%s"
+  "QUOTE_S=http://www.${VELMORA_WEB_DOMAIN}/quote?symbol=%s"
+  "FAQ=http://www.${VELMORA_WEB_DOMAIN}/help/faq"
+  "SYMBOLS=http://www.${VELMORA_WEB_DOMAIN}/help/symbols"
+  "GETTING_HELP=http://www.${VELMORA_WEB_DOMAIN}/help"
+  "PRODUCT_INDEX=http://www.${VELMORA_WEB_DOMAIN}/product"
+  "WHATS_NEW=http://www.${VELMORA_WEB_DOMAIN}/product/new"
+  "DOWNLOAD_INDEX=http://www.${VELMORA_WEB_DOMAIN}/downloads"
+  "ACCOUNT_HELP=http://www.${VELMORA_WEB_DOMAIN}/help/account"
+  "SUPPORT_REQUEST=http://www.${VELMORA_WEB_DOMAIN}/support/request"
+  "ENHANCEMENT_REQUEST=http://www.${VELMORA_WEB_DOMAIN}/support/enhancement"
+  "BUG_REPORT=http://www.${VELMORA_WEB_DOMAIN}/support/defect"
+  "DATA_PROBLEM=http://www.${VELMORA_WEB_DOMAIN}/support/data"
+  "NETWORK_UPDATE_CONTENT=http://www.${VELMORA_WEB_DOMAIN}/status/network"
+  "IDENTIFY_MMID_S=http://www.${VELMORA_WEB_DOMAIN}/participants?symbol=%s"
+  ${VELMORA_WEB_LINKS})
+list(TRANSFORM web_links REPLACE "^([^=]+)=(.*)$" [[{"\1", "\2"}]])
+list(JOIN web_links ", " web_link_rows)
 
 # The names that CheckPermission answers to.
 set(VELMORA_ENTITLEMENT_NEVER "Reserved" CACHE STRING "The entitlement that no account holds")
