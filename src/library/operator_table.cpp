@@ -2,6 +2,9 @@
 
 #include "indicators/op_ema.h"
 #include "indicators/op_ma.h"
+#include "operators/data/daily/op_daily.h"
+#include "operators/data/daily/op_es_array.h"
+#include "operators/data/daily/op_price_bars.h"
 #include "operators/data/depth/op_level_ii.h"
 #include "operators/data/lists/op_symbol_list.h"
 #include "operators/data/lists/op_top_list.h"
@@ -22,6 +25,9 @@ struct OperatorClass {
 constexpr OperatorClass kOperatorClasses[] = {
     {OpType::kSnapshot, MakeOperator<OpSnapshot>},
     {OpType::kSessionInfo, MakeOperator<OpSessionInfo>},
+    {OpType::kESArray, MakeOperator<OpESArray>},
+    {OpType::kDaily, MakeOperator<OpDaily>},
+    {OpType::kPriceBars, MakeOperator<OpPriceBars>},
     {OpType::kTopList, MakeOperator<OpTopList>},
     {OpType::kMA, MakeOperator<OpMA>},
     {OpType::kTopicQuery, MakeOperator<OpTopicQuery>},

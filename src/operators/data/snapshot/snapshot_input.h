@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "operators/framework/op_manager.h"
+#include "operators/framework/sets/sink_link.h"
 #include "velmora/snapshot_set.h"
 
 namespace velmora {

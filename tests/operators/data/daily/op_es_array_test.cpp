@@ -1,0 +1,152 @@
+#include "operators/data/daily/op_es_array.h"
+
+#include "daily_test.h"
+
+namespace velmora {
+namespace {
+
+class OpESArrayTest : public DailyTest {
+ protected:
+  void SetUp() override {
+    DailyTest::SetUp();
+    const OpRequest request = manager().Parse("ABC,D", manager().EmptyRequest())->As(OpType::kESArray);
+    blocks = manager().OpenTRecordSet(request, AutoUpdate::kSpan);
+    blocks->SetSink(&sink);
+    blocks->Init(0, 0);
+  }
+
+  void Want(ETime from) {
+    UnderLock([&] { Live<OpESArray>(OpType::kESArray).RequestUpdate(TimeSpan{from, June(18)}); });
+  }
+
+  // One block for each day.
+  void Load(std::initializer_list<int> newest_first) {
+    Want(June(std::min(newest_first)));
+    std::vector<Days> reply;
+    for (const int day : newest_first) reply.push_back(JuneDays({day}));
+    Reply(OnlyRequest(), reply);
+    sink.Take();
+  }
+
+  // The day of June on which each block begins, oldest first.
+  std::vector<int> Starts() const {
+    RecordRange range;
+    blocks->GetRecRange(&range.first, &range.last);
+    std::vector<int> days;
+    for (const auto time : Column(*blocks, "TimeA", range)) days.push_back(ETime(time.value()).GetDate().day);
+    return days;
+  }
+
+  std::unique_ptr<TRecordSet> blocks;
+};
+
+TEST_F(OpESArrayTest, ReadsAHandMadeHeaderAndAsksOnlyForOlderDays) {
+  Want(June(16));
+  const router::DailyRequest request = OnlyRequest();
+  EXPECT_EQ(std::pair(request.from, request.to), std::pair(June(16), ETime()));
+  EXPECT_TRUE(blocks->IsRequestPending());
+
+  router::Message part = router::DailyPart(request, 0, JuneDays({16}));
+  const router::Message times_and_update = {0, 0, 0, 0x20, 0, 1, 0, 0x20, 9, 0, 0, 0};
+  std::ranges::copy(times_and_update, part.begin() + 16);
+  Receive(part);
+  Receive(router::DailyEnd(request));
+  EXPECT_EQ(sink.Take(), (SinkCalls{SinkCall::Changed(0, 0), SinkCall::Complete()}));
+  EXPECT_EQ(Row(*blocks, 0, {"TimeA", "TimeZ", "UpdateIndex", "UpdateType"}), (Values{0x20000000, 0x20000100, 8, 255}));
+  EXPECT_FALSE(blocks->IsRequestPending());
+
+  Want(ETime(0x20000000));
+  EXPECT_TRUE(Requests().empty());
+  Want(ETime(0x10000000));
+  EXPECT_EQ(OnlyRequest().to, ETime(0x1FFFFFFF));
+}
+
+TEST_F(OpESArrayTest, CompletesOnlyWhenWhatWasWantedMeanwhileHasCome) {
+  Want(June(16));
+  Want(June(4));
+  Want(June(9));
+  Reply(OnlyRequest(), {JuneDays({16})});
+  EXPECT_EQ(sink.Take(), SinkCalls{SinkCall::Changed(0, 0)});
+
+  const router::DailyRequest second = OnlyRequest();
+  EXPECT_EQ(second.from, June(4));
+  Reply(second, {JuneDays({9}), JuneDays({4})});
+  EXPECT_EQ(sink.Take(), (SinkCalls{SinkCall::Changed(-2, -1), SinkCall::Complete()}));
+  EXPECT_EQ(Starts(), (std::vector{4, 9, 16}));
+
+  bool inexact = false;
+  EXPECT_EQ(blocks->GetIndex(June(9, 12).value(), &inexact), -1);
+  EXPECT_FALSE(inexact);
+  EXPECT_EQ(blocks->GetIndex(June(6).value(), &inexact), -2);
+  EXPECT_TRUE(inexact);
+}
+
+TEST_F(OpESArrayTest, ARefreshInTwoBatchesKeepsWhatItsFirstBatchStored) {
+  Load({12, 11, 10, 9});
+  Receive(router::DailyChangeNotice(kServerId, June(10, 12)));
+  const router::DailyRequest request = ChangeFrom(June(12, 12));
+  EXPECT_EQ(request.from, June(10));
+
+  Receive(router::DailyPart(request, 0, JuneDays({13})));
+  PassTime(2999);
+  Receive(router::DailyPart(request, 1, JuneDays({12})));
+  EXPECT_EQ(sink.Take(), SinkCalls{});
+  PassTime(1);
+  Receive(router::DailyPart(request, 2, JuneDays({11})));
+  EXPECT_EQ(sink.Take(), SinkCalls{SinkCall::Changed(-1, 1)});
+  Receive(router::DailyPart(request, 3, JuneDays({10})));
+  Receive(router::DailyEnd(request));
+  EXPECT_EQ(sink.Take(), SinkCalls{SinkCall::Changed(-2, -2)});
+  EXPECT_EQ(Starts(), (std::vector{9, 10, 11, 12, 13}));
+  EXPECT_EQ(Column(*blocks, "UpdateType", {-3, -2}), (Values{255, 0}));
+}
+
+TEST_F(OpESArrayTest, ARefreshThatEndsEarlierDropsTheNewerBlocks) {
+  Load({12, 11, 10});
+  Reply(ChangeFrom(June(11, 12)), {JuneDays({11})});
+  EXPECT_EQ(Starts(), (std::vector{10, 11}));
+}
+
+TEST_F(OpESArrayTest, DropsBlocksThatDoNotRead) {
+  Want(June(9));
+  const router::DailyRequest request = OnlyRequest();
+  Receive(router::DailyPart(request, 0, JuneDays({12})));
+  router::Message cut = router::DailyPart(request, 1, JuneDays({11}));
+  cut.pop_back();
+  Receive(cut);  // Its length passes the end of the message.
+  --cut[28];
+  Receive(cut);  // Its last column is cut.
+  Receive(router::DailyEnd(request));
+  EXPECT_EQ(Starts(), std::vector{12});
+}
+
+TEST_F(OpESArrayTest, ALostReplyIsForgottenAndAskedForAgain) {
+  Want(June(9));
+  Receive(router::DailyPart(OnlyRequest(), 0, JuneDays({12})));
+  DropConnection();
+  LogOn();
+  Settle();
+  const router::DailyRequest again = OnlyRequest();
+  EXPECT_EQ(again.from, June(9));
+  Reply(again, {JuneDays({12}), JuneDays({9})});
+  EXPECT_EQ(Starts(), (std::vector{9, 12}));
+  EXPECT_FALSE(blocks->IsRequestPending());
+
+  DropConnection();
+  LogOn();
+  Settle();
+  const router::DailyRequest refresh = OnlyRequest();
+  EXPECT_EQ(std::pair(refresh.from, refresh.to), std::pair(June(9), ETime()));
+}
+
+TEST_F(OpESArrayTest, UnsubscribesFiveMinutesAfterItsLastSet) {
+  Load({12});
+  blocks.reset();
+  PassTime(299'000);
+  EXPECT_TRUE(Sent(MessageType::kUnsubscribe).empty());
+  PassTime(1001);
+  EXPECT_FALSE(Sent(MessageType::kUnsubscribe).empty());
+}
+
+}  // namespace
+}  // namespace velmora
