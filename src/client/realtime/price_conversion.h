@@ -5,6 +5,9 @@
 
 namespace velmora {
 
+class MinuteTradeBlock;
+class TickBlock;
+
 // Rounds a tick whose price type is `from` to `to`. False, and nothing changes, for any other tick.
 inline bool ConvertBASalePriceType(TickEntry& tick, PriceType from, PriceType to) {
   if (tick.PriceType != from) return false;
@@ -12,5 +15,9 @@ inline bool ConvertBASalePriceType(TickEntry& tick, PriceType from, PriceType to
   tick.PriceType = to;
   return true;
 }
+
+// The same for every row of a block. False when memory runs out before the last.
+bool ConvertTickBlockPriceType(TickBlock& block, PriceType from, PriceType to);
+bool ConvertTradeBlockPriceType(MinuteTradeBlock& block, PriceType from, PriceType to);
 
 }  // namespace velmora

@@ -1,0 +1,240 @@
+#include "operators/data/snapshot/op_snapshot.h"
+
+#include <gmock/gmock.h>
+
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "router/snapshot_messages.h"
+#include "support/operator_test.h"
+
+namespace velmora {
+namespace {
+
+using namespace snapshot_field;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr uint32_t kServerId = 7;
+
+class ListeningSink final : public ISSSetSink {
+ public:
+  void OnFieldsChanged(SnapshotSet* /*set*/, int32_t count, const uint8_t* ids) override {
+    const std::lock_guard guard(mutex_);
+    ids_.insert(ids_.end(), ids, ids + count);
+  }
+  std::vector<int> Take() {
+    const std::lock_guard guard(mutex_);
+    return std::exchange(ids_, {});
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<int> ids_;
+};
+
+class OpSnapshotTest : public ConnectedOperatorTest {
+ protected:
+  OpSnapshotTest() {
+    listing.symbol = "ABC";
+    listing.server_id = kServerId;
+    listing.name = "ABC Inc.";
+    listing.delay_minutes = 15;
+  }
+
+  void OpenSet(std::string_view text = "ABC") {
+    set = manager().CreateSnapshotSet<SnapshotSet>(text);
+    set->SetSink(&sink);
+    set->Init();
+  }
+
+  // Ends with the chunks 1, 2 and 8 held.
+  void OpenAndFill() {
+    BecomeReady();
+    LearnSymbol("ABC", listing);
+    OpenSet();
+    ASSERT_THAT(Asked(), ElementsAre(1));
+    Answer(1);
+    ASSERT_THAT(Asked(), ElementsAre(2, 8));
+    Answer(2);
+    Answer(8);
+    sink.Take();
+  }
+
+  // The chunk masks of the requests since the last call.
+  std::vector<int> Asked() {
+    std::vector<int> masks;
+    for (const auto& message : Sent(MessageType::kSnapshot)) {
+      request = router::ParseSnapshotRequest(message).value();
+      masks.push_back(request.chunks);
+    }
+    return masks;
+  }
+
+  void Answer(ChunkMask chunks) {
+    request.chunks = chunks;
+    Receive(router::SnapshotAnswer(request, day));
+  }
+
+  void Tick(uint16_t flags, int32_t price, uint32_t size = 100) {
+    const uint32_t minute = server_time.value() / ETime::kMinute - 5;
+    manager().DeliverTick(OpTag{request.tag}, {minute, 7, 12, flags, 0, 'N', price, size});
+  }
+
+  size_t Subscribers() {
+    EVector<OpTag> tags;
+    client().subscriptions().CopySubscribers(kServerId, SubscriptionKind::kRealtime, tags);
+    return tags.size();
+  }
+
+  std::string Text(int16_t field) {
+    char text[40];
+    return set->FillBuff(field, text, sizeof text) ? text : "none";
+  }
+
+  std::string Title() {
+    char text[40];
+    return set->GetTitle(text, sizeof text) ? text : "none";
+  }
+
+  router::Listing listing;
+  router::SnapshotRequest request;
+  router::DaySummary day{
+      .day = 100,
+      .slots = {{0, 1100}, {1, 1300}, {2, 1000}, {3, 1200}, {4, 1000}, {10, 5000}, {44, 12345}, {67, 2000}, {81, 105}}};
+  ListeningSink sink;
+  std::unique_ptr<SnapshotSet> set;
+};
+
+TEST_F(OpSnapshotTest, AsksOnceTheSymbolIsKnownAndSharesTheFirstRequestsChunks) {
+  BecomeReady();
+  listing.alternative_exchanges = {1, 1};
+  OpenSet("ABC,D&Chunk=5");
+  EXPECT_EQ(Title(), "ABC (Looking up..)");
+  EXPECT_TRUE(set->IsRequestPending());
+  AnswerLookup("ABC", listing);
+  EXPECT_THAT(sink.Take(), ElementsAre(33, 32, 125));
+  EXPECT_TRUE(manager().CreateSnapshotSet<SnapshotSet>("ABC")->Init());
+  EXPECT_THAT(Asked(), ElementsAre(5));
+  EXPECT_EQ(Title(), "ABC Inc.");
+  EXPECT_EQ(UnderLock([&] { return Live<OpSnapshot>(OpType::kSnapshot).GetExchangeList(); })->text, "NYSE,NYSE,");
+}
+
+TEST_F(OpSnapshotTest, AReadAsksForItsChunkOnceEvenIfItComesEmpty) {
+  OpenAndFill();
+  EXPECT_FALSE(set->IsRequestPending());
+  EXPECT_EQ(Text(kFloat) + Text(kIndustryCode) + Text(kReferencePrice1), "nonenonenone");
+  EXPECT_THAT(Asked(), ElementsAre(4));
+  Answer(4);
+  EXPECT_EQ(sink.Take().size(), 40u);
+  EXPECT_EQ(set->RetDouble(kFloat), 2.0);
+  EXPECT_EQ(Text(kSectorName), "0105");
+
+  uint32_t value = 9;
+  EXPECT_FALSE(set->GetDWord(256, &value));
+  EXPECT_EQ(value, 0u);
+  EXPECT_EQ(set->GetPriceType(-1), 14);
+}
+
+TEST_F(OpSnapshotTest, InitStillAsksForTheDayAfterAnotherChunkCameFirst) {
+  BecomeReady();
+  LearnSymbol("ABC", listing);
+  set = manager().CreateSnapshotSet<SnapshotSet>("ABC");
+  set->RetDWord(kFloat);
+  ASSERT_THAT(Asked(), ElementsAre(4));
+  Answer(4);
+  set->Init();
+  EXPECT_THAT(Asked(), ElementsAre(1));
+}
+
+TEST_F(OpSnapshotTest, TicksReportTheirFieldsAndTheDerivedOnes) {
+  OpenAndFill();
+  Tick(0x06, 1190, 500);
+  EXPECT_THAT(sink.Take(), ElementsAre(6, 8, 61, 13, 15, 60, 18, 20));
+  Tick(0x06, 1195, 500);
+  EXPECT_THAT(sink.Take(), ElementsAre(6, 8, 61, 116));
+  Tick(0x05, 1210, 1200);
+  sink.Take();
+  Tick(0x180, 1210);
+  EXPECT_THAT(sink.Take(), ElementsAre(3, 10, 12, 17, 22, 26, 27, 49, 53, 157, 158, 54, 55, 27, 156, 44, 34, 37, 45, 48,
+                                       51, 50, 127, 128, 35, 36, 119, 120, 124, 117));
+  Tick(0x180, 1210);
+  Tick(0x180, 1205);
+  const std::pair<int16_t, const char*> texts[] = {
+      {34, "+=-"}, {44, "-0.05"},    {35, "+2.05"},       {36, "20.50"},     {60, "5 x 12"}, {116, "0.05"},
+      {17, "N"},   {27, "11:55:07"}, {129, "2003.06.18"}, {156, "00:05:00"}, {49, "1,238k"}, {10, "5,300"}};
+  for (const auto& [field, text] : texts) EXPECT_EQ(Text(field), text) << field;
+}
+
+TEST_F(OpSnapshotTest, ANewDayHasItsOwnGapAndAsksForWhatItLost) {
+  OpenAndFill();
+  EXPECT_EQ(Text(kGap), "+1.00");
+  day = {.day = 101, .slots = {{0, 1150}}};
+  Answer(1);
+  EXPECT_EQ(Text(kGap), "-0.50");
+  EXPECT_EQ(set->GetETime(), 101u * 43200);
+  EXPECT_THAT(Asked(), ElementsAre(11));
+}
+
+TEST_F(OpSnapshotTest, AnotherPriceTypeReplacesTheSummaryButACutReplyDoesNot) {
+  OpenAndFill();
+  day.price_type = 13;
+  router::Message cut = router::SnapshotAnswer(request, day);
+  cut.resize(19);
+  Receive(cut);
+  EXPECT_EQ(Text(kLast), "12.00");
+
+  Answer(4);
+  EXPECT_EQ(Text(kLast), "none");
+  ASSERT_THAT(Asked(), ElementsAre(15));
+  Answer(15);
+  EXPECT_EQ(Text(kLast), "1.200");
+  EXPECT_THAT(Asked(), IsEmpty());
+}
+
+TEST_F(OpSnapshotTest, AnUnexpectedDelayEndsTheSubscriptionAndAsksAgain) {
+  OpenAndFill();
+  EXPECT_EQ(Subscribers(), 1u);
+  request.delayed = true;
+  Answer(1);
+  EXPECT_EQ(Subscribers(), 0u);
+  PassTime(1000);
+  EXPECT_THAT(Asked(), ElementsAre(11));
+  EXPECT_EQ(Title(), "ABC Inc. {D15}");
+  EXPECT_EQ(set->RetDWord(kMinutesDelayed), 15u);
+}
+
+TEST_F(OpSnapshotTest, AfterALogonItAsksForHeldAndLostChunks) {
+  OpenAndFill();
+  set->RetDWord(kFloat);
+  ASSERT_THAT(Asked(), ElementsAre(4));
+  DropConnection();
+  BecomeReady();
+  PassTime(1000);
+  EXPECT_THAT(Asked(), ElementsAre(15));
+}
+
+TEST_F(OpSnapshotTest, ASetOpenedWhileLoggedOffIsServedAfterTheLogon) {
+  ASSERT_TRUE(client().Start());
+  OpenSet();
+  BecomeReady();
+  PassTime(1000);
+  AnswerLookup("ABC", listing);
+  EXPECT_THAT(Asked(), ElementsAre(1));
+}
+
+TEST_F(OpSnapshotTest, LingersForThirtySecondsThenUnsubscribes) {
+  OpenAndFill();
+  set.reset();
+  PassTime(29'000);
+  OpenSet();
+  EXPECT_EQ(Text(kLast), "12.00");
+  set.reset();
+  PassTime(30'000);
+  EXPECT_EQ(Subscribers(), 0u);
+}
+
+}  // namespace
+}  // namespace velmora
