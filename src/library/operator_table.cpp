@@ -1,7 +1,17 @@
 #include "library/operator_table.h"
 
+#include "indicators/op_ama.h"
 #include "indicators/op_ema.h"
 #include "indicators/op_ma.h"
+#include "indicators/op_macd.h"
+#include "indicators/op_mom.h"
+#include "indicators/op_rsi.h"
+#include "indicators/op_srsi.h"
+#include "indicators/op_stoc.h"
+#include "indicators/op_wmsr.h"
+#include "indicators/vendor/op_dmx.h"
+#include "indicators/vendor/op_jma.h"
+#include "indicators/vendor/op_vel.h"
 #include "operators/data/daily/op_daily.h"
 #include "operators/data/daily/op_es_array.h"
 #include "operators/data/daily/op_price_bars.h"
@@ -23,19 +33,31 @@ struct OperatorClass {
 
 // In the order of the types.
 constexpr OperatorClass kOperatorClasses[] = {
-    {OpType::kSnapshot, MakeOperator<OpSnapshot>},
     {OpType::kSessionInfo, MakeOperator<OpSessionInfo>},
+    {OpType::kSnapshot, MakeOperator<OpSnapshot>},
     {OpType::kESArray, MakeOperator<OpESArray>},
     {OpType::kDaily, MakeOperator<OpDaily>},
     {OpType::kPriceBars, MakeOperator<OpPriceBars>},
     {OpType::kTopList, MakeOperator<OpTopList>},
     {OpType::kMA, MakeOperator<OpMA>},
     {OpType::kTopicQuery, MakeOperator<OpTopicQuery>},
+    {OpType::kSTOC, MakeOperator<OpSTOC>},
     {OpType::kEMA, MakeOperator<OpEMA>},
+    {OpType::kMACD, MakeOperator<OpMACD>},
+    {OpType::kRSI, MakeOperator<OpRSI>},
+    {OpType::kMOM, MakeOperator<OpMOM>},
     {OpType::kLevelII, MakeOperator<OpLevelII>},
     {OpType::kSymbolList, MakeOperator<OpSymbolList>},
+    {OpType::kWMSR, MakeOperator<OpWMSR>},
+    {OpType::kSRSI, MakeOperator<OpSRSI>},
+    {OpType::kAMA, MakeOperator<OpAMA>},
     {OpType::kDDO, MakeOperator<OpDDO>},
     {OpType::kWlab, MakeOperator<OpWlab>},
+    {OpType::kPPO, MakeOperator<OpPPO>},
+    {OpType::kTSV, MakeOperator<OpTSV>},
+    {OpType::kJMA, MakeOperator<OpJMA>},
+    {OpType::kVEL, MakeOperator<OpVEL>},
+    {OpType::kDMX, MakeOperator<OpDMX>},
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "indicator_test.h"
+#include "indicators/op_ama.h"
 #include "indicators/op_ma.h"
 
 namespace velmora {
@@ -36,6 +37,13 @@ TEST_F(AveragesTest, OnlyMATakesTheFirstFieldForAnUnknownOne) {
   EXPECT_TRUE(Refuses({"DDO(ABC,Nothing,1)", MakeOperator<OpDDO>}));
 }
 
+TEST_F(AveragesTest, TheAdaptiveAverageIsFastOnAStraightPathAndSlowOnOneThatReturns) {
+  // The factors are 1/2 and 1/10. The paths are 10-11-14 (straight), 11-14-11 (back) and 14-11-12 (half efficient).
+  Publish(-3, BarsAt({10, 11, 14, kAbsent, 11, 12}));
+  EXPECT_THAT(Watch({"AMA(ABC,Close,3,3,19)", MakeOperator<OpAMA>}).Read("AMA", {-3, 2}),
+              AreNear({kAbsent, kAbsent, 11.75, 11.75, 11.7425, 11.7425 + 0.09 * 0.2575}));
+}
+
 TEST_F(AveragesTest, DescribeThemselves) {
   const std::pair<Call, Description> cases[] = {
       {"ma(ABC,Close,10)",
@@ -50,13 +58,28 @@ TEST_F(AveragesTest, DescribeThemselves) {
        {"Data-Driven Overlay (ABC) Len:41, Off:0", "DDO(ABC,Volume,41,0)", {"DDO(41)"}, {"DDO"}, 41, 13, true}},
       {{"JOIN(ABC,Low,42,1)", MakeOperator<OpJOIN>},
        {"Join (ABC) Len:42, Off:1", "JOIN(ABC,Low,42,1)", {"JOIN(42,1)"}, {"JOIN"}, 43, 15, true}},
+      {{"AMA(ABC,Close,-1,2,30)", MakeOperator<OpAMA>},
+       {"Adaptive Moving Average (ABC) Len:2, Fast:2, Slow:30",
+        "AMA(ABC,Close,2,2,30)",
+        {"AMA(2,2,30)"},
+        {"AMA"},
+        68,
+        15,
+        true}},
   };
   for (const auto& [call, description] : cases) EXPECT_EQ(Describe(call), description);
 }
 
 const Call kCalls[] = {
-    "MA(ABC,Close,1)",   "MA(ABC,Close,10)",   "MA(ABC,High,5,3)",    "MA(ABC,Low,5,-4)",
-    "EMA(ABC,Close,10)", "EMA(ABC,Close,5,2)", "EMA(ABC,Close,5,-2)", "MA(EMA(ABC,Close,5,1),Close,3)",
+    "MA(ABC,Close,1)",
+    "MA(ABC,Close,10)",
+    "MA(ABC,High,5,3)",
+    "MA(ABC,Low,5,-4)",
+    "EMA(ABC,Close,10)",
+    "EMA(ABC,Close,5,2)",
+    "EMA(ABC,Close,5,-2)",
+    "MA(EMA(ABC,Close,5,1),Close,3)",
+    {"AMA(ABC,Close,5,2,30)", MakeOperator<OpAMA>},
 };
 INSTANTIATE_TEST_SUITE_P(Averages, FedLiveTest, testing::ValuesIn(kCalls));
 
