@@ -43,7 +43,7 @@ bool FaultyFiles::Fails(Operation operation, const std::string& path) {
 }
 
 std::unique_ptr<OpenFile> FaultyFiles::Open(const std::string& path, OpenMode mode) {
-  auto real = Fails(Operation::kOpen, path) ? nullptr : System().Open(path, mode);
+  auto real = Fails(Operation::kOpen, path) ? nullptr : real_.Open(path, mode);
   if (!real) return nullptr;
   return std::make_unique<FaultyFile>(*this, path, std::move(real));
 }

@@ -15,6 +15,8 @@ class FaultyFiles final : public FileSystem {
   enum class Operation { kOpen, kRead, kWrite, kRename, kRemove };
   using Rule = std::function<bool(Operation operation, const std::string& path)>;
 
+  explicit FaultyFiles(FileSystem& real = System()) : real_(real) {}
+
   void FailWhen(Rule rule);
   void Fail(Operation operation);
   void Heal() { FailWhen(nullptr); }
@@ -22,21 +24,22 @@ class FaultyFiles final : public FileSystem {
   bool Fails(Operation operation, const std::string& path);
 
   std::unique_ptr<OpenFile> Open(const std::string& path, OpenMode mode) override;
-  std::optional<FileInfo> Describe(const std::string& path) override { return System().Describe(path); }
+  std::optional<FileInfo> Describe(const std::string& path) override { return real_.Describe(path); }
   bool SetModified(const std::string& path, UnixTime time) override {
-    return !Fails(Operation::kWrite, path) && System().SetModified(path, time);
+    return !Fails(Operation::kWrite, path) && real_.SetModified(path, time);
   }
   bool SetCreated(const std::string& path, UnixTime time) override {
-    return !Fails(Operation::kWrite, path) && System().SetCreated(path, time);
+    return !Fails(Operation::kWrite, path) && real_.SetCreated(path, time);
   }
   bool Rename(const std::string& from, const std::string& to) override {
-    return !Fails(Operation::kRename, to) && System().Rename(from, to);
+    return !Fails(Operation::kRename, to) && real_.Rename(from, to);
   }
-  bool Remove(const std::string& path) override { return !Fails(Operation::kRemove, path) && System().Remove(path); }
-  bool MakeFolder(const std::string& path) override { return System().MakeFolder(path); }
-  std::vector<std::string> List(const std::string& folder) override { return System().List(folder); }
+  bool Remove(const std::string& path) override { return !Fails(Operation::kRemove, path) && real_.Remove(path); }
+  bool MakeFolder(const std::string& path) override { return real_.MakeFolder(path); }
+  std::vector<std::string> List(const std::string& folder) override { return real_.List(folder); }
 
  private:
+  FileSystem& real_;
   std::mutex mutex_;
   Rule rule_;
   Replaceable<FileSystem>::Scope in_force_{*this};

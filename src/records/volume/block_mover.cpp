@@ -11,9 +11,28 @@ bool BlockMover::MoveBlock(uint32_t from, Extent room) {
     SettleUnmovable(from);
     return false;
   }
-  if (storage_.data.Write(block, room.start) && RelinkMovedBlock(block, from, room.start)) {
-    return Vacate({from, block.total_size()}, room);
+  const uint32_t size = block.total_size();
+  const uint32_t spare = room.length < size ? storage_.data.Append(size) : 0;
+  if (spare != 0) return MoveByWayOf({spare, size}, block, room);
+  return Relocate(block, from, room) && Vacate({from, size}, room);
+}
+
+// A block that would overwrite itself first goes to the end of the file, so that a linked copy exists at every moment.
+bool BlockMover::MoveByWayOf(Extent spare, EDBBlockHeader& block, Extent gap) {
+  DataFile& data = storage_.data;
+  FreeList& free = storage_.space.free_list();
+  if (!Relocate(block, gap.end(), spare) || !data.MarkFree(gap.end())) {
+    free.AddFreeExtent(gap);
+    return false;
   }
+  if (!Relocate(block, spare.start, {gap.start, gap.length + spare.length})) return false;
+  if (!free.AddFreeExtent({gap.start + spare.length, gap.length}) || !data.MarkFree(spare.start)) return false;
+  data.SetExtent(spare.start, data.header().count);
+  return true;
+}
+
+bool BlockMover::Relocate(EDBBlockHeader& block, uint32_t from, Extent room) {
+  if (storage_.data.Write(block, room.start) && RelinkMovedBlock(block, from, room.start)) return true;
   TakeBackMove(block, from, room);
   return false;
 }

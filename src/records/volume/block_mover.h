@@ -30,6 +30,8 @@ class BlockMover {
  private:
   bool IsMovable(const EDBBlockHeader& block, uint32_t address) const;
   void SettleUnmovable(uint32_t address);
+  bool MoveByWayOf(Extent spare, EDBBlockHeader& block, Extent gap);
+  bool Relocate(EDBBlockHeader& block, uint32_t from, Extent room);
   bool RelinkMovedBlock(const EDBBlockHeader& block, uint32_t from, uint32_t to);
   void TakeBackMove(EDBBlockHeader& block, uint32_t from, Extent room);
   bool Vacate(Extent old, Extent room);

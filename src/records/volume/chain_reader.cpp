@@ -103,6 +103,16 @@ uint32_t ChainReader::ReadNewer(EDBBlockHeader& header, bool read_data) {
   return newer ? Read(header, header.ea, newer->address, read_data) : kNoBlock;
 }
 
+// A link that is out of date can lead to a block further along the same chain.
+bool ChainReader::ComesNext(const EDBBlockHeader& block, const EDBBlockHeader& origin,
+                            ChainWalk::Direction direction) const {
+  if (!LiesBeyond(block, origin, direction)) return false;
+  const uint32_t back_link = direction == ChainWalk::kToOlder ? block.dwNewer : block.dwOlder;
+  EDBBlockHeader previous;
+  return storage_.data.ReadOfKey(previous, block.ea, back_link, false) != BlockState::kSound ||
+         !LiesBeyond(previous, origin, direction) || SharesInstant(previous, origin, direction);
+}
+
 // The caller's header may be out of date, for blocks move between two calls. Then its times say where to go on.
 std::optional<PlacedBlock> ChainReader::FindNeighbour(const EDBBlockHeader& header, ChainWalk::Direction direction) {
   const uint32_t key = header.ea;
@@ -110,7 +120,7 @@ std::optional<PlacedBlock> ChainReader::FindNeighbour(const EDBBlockHeader& head
   if (link == kNoBlock) return std::nullopt;
 
   if (ChainWalk linked(storage_.data, key, link, direction, false);
-      linked.Next() && LiesBeyond(linked.block(), header, direction)) {
+      linked.Next() && ComesNext(linked.block(), header, direction)) {
     const PlacedBlock neighbour{link, linked.block()};
     // Blocks of one instant could lead the caller round in a circle without its times ever showing it.
     while (SharesInstant(linked.block(), header, direction) && linked.Next()) {

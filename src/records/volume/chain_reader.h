@@ -34,6 +34,7 @@ class ChainReader {
   std::optional<uint32_t> SampleBefore(uint32_t key, uint32_t time);
   uint32_t SearchForward(uint32_t key, uint32_t start, uint32_t time, bool prefer_newer);
   uint32_t SearchBackward(uint32_t key, uint32_t time, bool prefer_newer);
+  bool ComesNext(const EDBBlockHeader& block, const EDBBlockHeader& origin, ChainWalk::Direction direction) const;
   std::optional<PlacedBlock> FindNeighbour(const EDBBlockHeader& header, ChainWalk::Direction direction);
 
   VolumeStorage& storage_;
