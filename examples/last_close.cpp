@@ -1,0 +1,42 @@
+// Prints the latest close of ABC, from a router that VelmoraClient.ini names or that runs on this machine.
+#include <cstdio>
+#include <semaphore>
+
+#include "velmora/trecord_set.h"
+#include "velmora/velmora_client.h"
+
+using namespace velmora;
+using namespace std::chrono_literals;
+
+struct Host final : EConnectStatus, ITRecSetSink {
+  void OnNeedLogon(char*, char*) override { pVelmoraClient->SendLogon("alice", "secret"); }
+  void OnLogonResult(signed char) override {}
+  void OnDisconnected() override {}
+  void OnStatusText(const char* text) override { std::fprintf(stderr, "%s\n", text); }
+  void OnReady() override { ready.release(); }
+  void OnNotify(TRecordSet*, Kind kind, int32_t, int32_t) override {
+    if (kind == kComplete) complete.release();
+  }
+
+  std::counting_semaphore<> ready{0}, complete{0};
+};
+
+int main() {
+  Host host;
+  const bool ready = pVelmoraClient->Connect(&host) && host.ready.try_acquire_for(10s);
+  TRecordSet* bars = ready ? pVelmoraClient->CreateTRecordSet("ABC,5") : nullptr;
+  double close = 0;
+  bool found = false;
+  if (bars) {
+    bars->SetSink(&host);
+    bars->Init(10, 0);
+    int32_t first, last;
+    while (!found && host.complete.try_acquire_for(10s) && bars->GetRecRange(&first, &last) > 0) {
+      while (!found && last >= first) found = bars->GetRecDouble(last--, bars->GetFieldIx("Close"), &close);
+    }
+  }
+  if (found) std::printf("ABC %.2f\n", close);
+  pVelmoraClient->DeleteTRecordSet(bars);
+  pVelmoraClient->Shutdown();
+  return found ? 0 : 1;
+}

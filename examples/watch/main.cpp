@@ -1,0 +1,86 @@
+// velmora-watch: prints one set as CSV, and then its changes. A host that uses only the library's public interface.
+#include <algorithm>
+#include <iomanip>
+#include <iostream>
+#include <stdexcept>
+
+#include "options.h"
+#include "session.h"
+#include "views.h"
+
+namespace watch {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPatience = 30s;
+constexpr auto kGlance = 100ms;
+constexpr int kMostSettlingGlances = 5;
+
+void Print(const Row& row) {
+  const char* separator = "";
+  for (const std::string& cell : row) {
+    std::cout << std::exchange(separator, ",");
+    if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+      std::cout << cell;
+    } else {
+      std::cout << std::quoted(cell, '"', '"');
+    }
+  }
+  std::cout << '\n';
+}
+
+void AwaitCompletion(const View& view, WakeUp& changed) {
+  for (auto last_heard = Clock::now();;) {
+    if (changed.Wait(kGlance)) last_heard = Clock::now();
+    if (const std::string title = view.Title(); title.find("Not Found") != std::string::npos) {
+      throw std::runtime_error("unknown symbol: " + title);
+    }
+    if (view.IsComplete()) return;
+    if (Clock::now() - last_heard > kPatience) throw std::runtime_error("no answer for " + view.Title());
+  }
+}
+
+// Reading asks for names that are not known yet, so this reads until the table stands still.
+std::vector<Row> ReadSettled(const View& view, WakeUp& changed) {
+  std::vector<Row> rows = view.Rows();
+  for (int glance = 0; glance < kMostSettlingGlances && changed.Wait(kGlance); ++glance) rows = view.Rows();
+  return rows;
+}
+
+void PrintChanges(std::vector<Row> rows, std::vector<Row>& shown) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i >= shown.size() || rows[i] != shown[i]) Print(rows[i]);
+  }
+  std::cout.flush();
+  shown = std::move(rows);
+}
+
+void Watch(const Options& options) {
+  Session session(options);
+  session.Open();
+  WakeUp changed;
+  const auto view = View::Open(options, changed);
+  AwaitCompletion(*view, changed);
+
+  std::vector<Row> shown;
+  Print(view->Header());
+  PrintChanges(ReadSettled(*view, changed), shown);
+  for (const auto end = Clock::now() + std::chrono::seconds(options.follow_seconds); Clock::now() < end;) {
+    if (changed.Wait(kGlance)) PrintChanges(view->Rows(), shown);
+  }
+}
+
+}  // namespace
+}  // namespace watch
+
+int main(int argc, char** argv) {
+  try {
+    watch::Watch(watch::Options::Parse({argv + 1, argv + argc}));
+    return 0;
+  } catch (const std::exception& failure) {
+    std::cerr << "velmora-watch: " << failure.what() << '\n';
+    return 1;
+  }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace watch {
+
+struct Options {
+  // Throws std::invalid_argument, whose text is for the user.
+  static Options Parse(std::span<char* const> arguments);
+
+  std::string server;
+  std::string user = "guest";
+  std::string password = "guest";
+  std::string set = "series";
+  int records = 20;
+  std::vector<std::string> fields;
+  int follow_seconds = 0;
+  std::string request;
+};
+
+// Throws std::invalid_argument, naming `what`, unless the text is a number from `least` to `most`.
+int ParseNumber(const std::string& text, const std::string& what, int least, int most);
+
+}  // namespace watch

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <atomic>
+
+#include "options.h"
+#include "velmora/econnect_status.h"
+#include "wake_up.h"
+
+namespace watch {
+
+// The connection to the network, from Connect to Shutdown. Status texts go to standard error.
+class Session final : private velmora::EConnectStatus {
+ public:
+  explicit Session(const Options& options) : options_(options) {}
+  ~Session();
+
+  // Returns at "Ready.", or throws std::runtime_error.
+  void Open();
+
+ private:
+  enum class Outcome { kOpen, kReady, kRefused, kUnreachable };
+
+  void AddServer();
+  void Conclude(Outcome outcome);
+
+  void OnNeedLogon(char* user, char* password) override;
+  void OnLogonResult(signed char result) override;
+  void OnDisconnected() override {}
+  void OnReady() override { Conclude(Outcome::kReady); }
+  void OnStatusText(const char* text) override;
+
+  const Options& options_;
+  std::atomic<Outcome> outcome_ = Outcome::kOpen;
+  WakeUp concluded_;
+};
+
+}  // namespace watch
