@@ -3,8 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-
-#include "foundation/memory.h"
+#include <vector>
 
 namespace velmora {
 
@@ -13,7 +12,7 @@ namespace velmora {
 template <typename Better>
 class MovingExtreme {
  public:
-  explicit MovingExtreme(int32_t length) : length_(length) {}
+  explicit MovingExtreme(int32_t length) : length_(length) { candidates_.reserve(kUsualCandidates); }
 
   void Add(int32_t position, double value) {
     while (candidates_.size() > best_ && !Better()(candidates_.back().value, value)) candidates_.pop_back();
@@ -26,6 +25,8 @@ class MovingExtreme {
   double value() const { return candidates_[best_].value; }
 
  private:
+  static constexpr size_t kUsualCandidates = 32;
+
   struct Candidate {
     int32_t position;
     double value;
@@ -37,7 +38,7 @@ class MovingExtreme {
   }
 
   const int32_t length_;
-  EVector<Candidate> candidates_;  // From `best_` on, each is better than all later ones.
+  std::vector<Candidate> candidates_;  // From `best_` on, each is better than all later ones.
   size_t best_ = 0;
 };
 
