@@ -18,6 +18,11 @@
 #include "operators/data/depth/op_level_ii.h"
 #include "operators/data/lists/op_symbol_list.h"
 #include "operators/data/lists/op_top_list.h"
+#include "operators/data/op_bas.h"
+#include "operators/data/op_const.h"
+#include "operators/data/op_dt.h"
+#include "operators/data/op_group.h"
+#include "operators/data/op_math.h"
 #include "operators/data/op_session_info.h"
 #include "operators/data/snapshot/op_snapshot.h"
 #include "operators/data/topics/op_topic_query.h"
@@ -35,6 +40,11 @@ struct OperatorClass {
 constexpr OperatorClass kOperatorClasses[] = {
     {OpType::kSessionInfo, MakeOperator<OpSessionInfo>},
     {OpType::kSnapshot, MakeOperator<OpSnapshot>},
+    {OpType::kBAS, MakeOperator<OpBAS>},
+    {OpType::kMultiply, MakeOperator<OpMath>},
+    {OpType::kDivide, MakeOperator<OpMath>},
+    {OpType::kAdd, MakeOperator<OpMath>},
+    {OpType::kSubtract, MakeOperator<OpMath>},
     {OpType::kESArray, MakeOperator<OpESArray>},
     {OpType::kDaily, MakeOperator<OpDaily>},
     {OpType::kPriceBars, MakeOperator<OpPriceBars>},
@@ -48,6 +58,10 @@ constexpr OperatorClass kOperatorClasses[] = {
     {OpType::kMOM, MakeOperator<OpMOM>},
     {OpType::kLevelII, MakeOperator<OpLevelII>},
     {OpType::kSymbolList, MakeOperator<OpSymbolList>},
+    {OpType::kGroup, MakeOperator<OpGroup>},
+    {OpType::kLess, MakeOperator<OpMath>},
+    {OpType::kGreater, MakeOperator<OpMath>},
+    {OpType::kConst, MakeOperator<OpConst>},
     {OpType::kWMSR, MakeOperator<OpWMSR>},
     {OpType::kSRSI, MakeOperator<OpSRSI>},
     {OpType::kAMA, MakeOperator<OpAMA>},
@@ -55,9 +69,11 @@ constexpr OperatorClass kOperatorClasses[] = {
     {OpType::kWlab, MakeOperator<OpWlab>},
     {OpType::kPPO, MakeOperator<OpPPO>},
     {OpType::kTSV, MakeOperator<OpTSV>},
+    {OpType::kLargerVolume, MakeOperator<OpMath>},
     {OpType::kJMA, MakeOperator<OpJMA>},
     {OpType::kVEL, MakeOperator<OpVEL>},
     {OpType::kDMX, MakeOperator<OpDMX>},
+    {OpType::kDT, MakeOperator<OpDT>},
 };
 
 }  // namespace

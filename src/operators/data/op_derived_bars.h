@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+
+#include "operators/framework/op_input.h"
+#include "operators/framework/op_series_base.h"
+
+namespace velmora {
+
+// Base of the operators that make bars of real numbers out of other series: groups, date windows and arithmetic.
+class OpDerivedBars : public OpSeriesBase {
+ public:
+  // The field numbers.
+  enum Part : size_t { kOpen, kHigh, kLow, kClose, kAvgHL, kAvgHLC, kAvgOHLC, kAvgOC, kVolume, kPartCount };
+  using Bar = std::array<std::optional<double>, kPartCount>;
+
+  static constexpr uint32_t kLingerMs = 30'000;
+
+  using OpSeriesBase::OpSeriesBase;
+
+  Linger GetLinger() const final { return {kLingerMs}; }
+  void OnInputRequestDone(OpInput& input) final;
+
+  OptionalText GetFieldTitle(FieldIndex field) const final { return FieldName(field); }
+  std::optional<uint32_t> GetRecDWord(RecordIndex index, FieldIndex field) const final;
+  PriceType GetPriceType(FieldIndex field) const final;
+  FieldReader Reader(FieldIndex field) const final;
+
+ protected:
+  // Reads an input's records as bars, for one pass. A series without a "Close" serves its first field as that.
+  class BarReader {
+   public:
+    explicit BarReader(const OpInput& input);
+
+    Bar At(RecordIndex index) const;
+    PriceType price_type() const { return price_type_; }
+
+   private:
+    std::array<FieldReader, kPartCount> parts_;
+    PriceType price_type_;
+  };
+
+  [[nodiscard]] bool AddFields();
+
+  PriceType price_type() const { return price_type_; }
+  void set_price_type(PriceType type) { price_type_ = type; }
+
+  // Stores `make(index)` for each record and tells the sets. A part without a value keeps what it had.
+  template <typename MakeBar>
+  void StoreBars(RecordRange range, MakeBar make) {
+    bool stored = false;
+    for (const RecordIndex index : range) stored |= Store(index, make(index));
+    if (stored) NotifyRangeAdded(range);
+  }
+  void CopyBars(const OpInput& input, RecordRange range);
+
+  // Asks the inputs for `range` and computes it. The sets hear that it is complete only once no input has more to come.
+  void RequestAndCompute(std::initializer_list<OpInput*> inputs, RecordRange range);
+
+ private:
+  bool Store(RecordIndex index, const Bar& bar);
+  void ReportCompletion();
+
+  std::array<Field<double>, kPartCount> parts_;
+  PriceType price_type_ = kPriceTypeInteger;
+  bool requesting_ = false;
+  bool input_completed_ = false;
+};
+
+// A value as GetRecDWord gives it: in units of the price type, halves away from zero. Nothing when it does not fit.
+std::optional<uint32_t> ToPriceUnits(double value, PriceType type);
+
+}  // namespace velmora
