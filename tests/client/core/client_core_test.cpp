@@ -129,9 +129,11 @@ TEST_F(ClientCoreTest, StartsOnceAndSavesItsDataAtTheEnd) {
 TEST_F(ClientCoreTest, KeepsTheCodeTableOnlyForTheSameAccount) {
   LogOn(1001);
   client().requests().codes().MarkRequested(5);
+  const uint8_t name_of_code_5[] = {43, 1, 0, 0, 0, 0, 0, 0, 1, 0, 5, 0, 'W', 'X', 'Y', 'Z'};
+  ASSERT_TRUE(client().requests().codes().OnCodeTableUpdate(name_of_code_5));
   DropConnection();
   LogOn(1001);
-  EXPECT_TRUE(client().requests().codes().GetCodeTableEntry(5));
+  EXPECT_EQ(client().requests().codes().GetCodeTableEntry(5), "WXYZ");
   DropConnection();
   LogOn(2002);
   EXPECT_FALSE(client().requests().codes().GetCodeTableEntry(5));
