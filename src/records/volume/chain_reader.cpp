@@ -1,15 +1,20 @@
 #include "records/volume/chain_reader.h"
 
+#include <algorithm>
+
 namespace velmora {
 namespace {
 
+// A block that ended before it began would lie beyond itself, and be read for ever.
+uint32_t EndOf(const EDBBlockHeader& block) { return std::max(block.dwTimeA, block.dwTimeZ); }
+
 bool LiesBeyond(const EDBBlockHeader& block, const EDBBlockHeader& origin, ChainWalk::Direction direction) {
-  return direction == ChainWalk::kToOlder ? block.dwTimeZ <= origin.dwTimeA : block.dwTimeA >= origin.dwTimeZ;
+  return direction == ChainWalk::kToOlder ? EndOf(block) <= origin.dwTimeA : block.dwTimeA >= EndOf(origin);
 }
 
 // For a block that lies beyond the origin: whether both cover one and the same instant.
 bool SharesInstant(const EDBBlockHeader& block, const EDBBlockHeader& origin, ChainWalk::Direction direction) {
-  return direction == ChainWalk::kToOlder ? block.dwTimeA == origin.dwTimeZ : block.dwTimeZ == origin.dwTimeA;
+  return direction == ChainWalk::kToOlder ? block.dwTimeA == EndOf(origin) : EndOf(block) == origin.dwTimeA;
 }
 
 }  // namespace

@@ -105,6 +105,16 @@ TEST_F(VolumeChainTest, ACycleEndsEveryWalkAndIsRepaired) {
   EXPECT_EQ(Blocks(1).size(), 4u);
 }
 
+TEST_F(VolumeChainTest, ABlockWithoutALastTimeIsReadOnce) {
+  const auto at = AddChain(1, 3);
+  Forge(at[1], &EDBBlockHeader::dwTimeZ, 0);
+  SpoilHeader(at[2]);
+  EDBBlockHeader block;
+  ASSERT_EQ(volume->ReadOldest(block, 1, false), at[0]);
+  EXPECT_EQ(volume->ReadNewer(block, false), at[1]);
+  EXPECT_EQ(volume->ReadNewer(block, false), kNoBlock);
+}
+
 TEST_F(VolumeChainTest, AddingToAChainWithADamagedEndRepairsItFirst) {
   SpoilHeader(AddChain(1, 3).back());
   Add(Block(1, 4000, 4500));
