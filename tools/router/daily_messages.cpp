@@ -4,15 +4,13 @@
 #include <stdexcept>
 
 #include "connection/message_type.h"
-#include "foundation/byte_reader.h"
 #include "foundation/byte_writer.h"
 #include "records/es_array_block.h"
+#include "router/history_messages.h"
 
 namespace velmora::router {
 namespace {
 
-constexpr uint8_t kDailyKind = 1;
-constexpr uint16_t kEndMarker = 0xFFFF;
 constexpr uint32_t kUpdateNumber = 1;
 
 ETime BeginOf(std::span<const TradingDay> days) { return ETime(days.front().day * ETime::kDay); }
@@ -42,40 +40,27 @@ std::vector<uint8_t> ArchiveOf(std::span<const TradingDay> days) {
   return out.Take();
 }
 
-ByteWriter BeginPart(const DailyRequest& request, uint16_t number) {
-  ByteWriter out;
-  out.U8(ToByte(MessageType::kHistory)).U8(kDailyKind).Zeros(2).U16(number).Zeros(2);
-  out.U32(request.tag).U32(request.server_id);
-  return out;
+TraceRequest HeaderOf(const DailyRequest& request) {
+  return {.kind = HistoryKind::kDailyArrays, .server_id = request.server_id, .tag = request.tag};
 }
 
 }  // namespace
 
 std::optional<DailyRequest> ParseDailyRequest(std::span<const uint8_t> message) {
-  ByteReader in(message);
-  if (MessageType{in.U8()} != MessageType::kHistory || in.U8() != kDailyKind) return std::nullopt;
-  in.Skip(2);
-  DailyRequest request;
-  request.server_id = in.U32();
-  request.from = ETime(in.U32());
-  request.to = ETime(in.U32());
-  in.Skip(4);
-  request.tag = in.U32();
-  if (request.server_id == 0) {
-    in.Skip(1);  // The mark of a stored text.
-    request.stored_text = in.TerminatedText();
-  }
-  return in.ok() ? std::optional(request) : std::nullopt;
+  const auto request = ParseTraceRequest(message);
+  if (!request || request->kind != HistoryKind::kDailyArrays) return std::nullopt;
+  return DailyRequest{request->server_id, request->tag, request->from, request->to, request->stored_text};
 }
 
 Message DailyPart(const DailyRequest& request, uint16_t number, std::span<const TradingDay> days) {
   const std::vector<uint8_t> archive = ArchiveOf(days);
-  ByteWriter out = BeginPart(request, number);
+  ByteWriter out;
+  out.Bytes(HistoryPartHeader(HeaderOf(request), number));
   out.U32(BeginOf(days).value()).U32(EndOf(days).value()).U32(kUpdateNumber);
   return out.U32(static_cast<uint32_t>(archive.size())).Bytes(archive).Take();
 }
 
-Message DailyEnd(const DailyRequest& request) { return BeginPart(request, kEndMarker).Take(); }
+Message DailyEnd(const DailyRequest& request) { return HistoryEnd(HeaderOf(request)); }
 
 std::vector<Message> DailyAnswer(const DailyRequest& request, std::span<const TradingDay> history,
                                  size_t days_per_block) {

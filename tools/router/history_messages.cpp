@@ -1,0 +1,95 @@
+#include "router/history_messages.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "connection/message_type.h"
+#include "foundation/byte_reader.h"
+#include "foundation/byte_writer.h"
+#include "records/minute_trade_block.h"
+#include "records/tick_block.h"
+
+namespace velmora::router {
+namespace {
+
+constexpr uint16_t kEndMarker = 0xFFFF;
+constexpr uint32_t kBlockSpan = 30 * ETime::kMinute;
+
+void Require(bool success) {
+  if (!success) throw std::runtime_error("the ticks make no block");
+}
+
+Message PartOf(const TraceRequest& request, uint16_t number, ETime first, ETime last, const RecordBlock& block) {
+  ByteWriter archive;
+  Require(block.Write(archive));
+  ByteWriter out;
+  out.Bytes(HistoryPartHeader(request, number)).U32(first.value()).U32(last.value());
+  out.U32(static_cast<uint32_t>(block.GetCount())).U32(static_cast<uint32_t>(archive.size()));
+  return out.Bytes(archive.bytes()).Take();
+}
+
+}  // namespace
+
+std::optional<TraceRequest> ParseTraceRequest(std::span<const uint8_t> message) {
+  ByteReader in(message);
+  if (MessageType{in.U8()} != MessageType::kHistory) return std::nullopt;
+  TraceRequest request;
+  request.kind = HistoryKind{in.U8()};
+  request.delayed = in.U8() != 0;
+  in.Skip(1);
+  request.server_id = in.U32();
+  request.from = ETime(in.U32());
+  request.to = ETime(in.U32());
+  request.granularity = in.U16();
+  in.Skip(2);
+  request.tag = in.U32();
+  if (request.server_id == 0) {
+    in.Skip(1);  // The mark of a stored text.
+    request.stored_text = in.TerminatedText();
+  }
+  return in.ok() ? std::optional(request) : std::nullopt;
+}
+
+Message HistoryPartHeader(const TraceRequest& request, uint16_t number) {
+  ByteWriter out;
+  out.U8(ToByte(MessageType::kHistory)).U8(static_cast<uint8_t>(request.kind)).U8(request.delayed).U8(0);
+  return out.U16(number).Zeros(2).U32(request.tag).U32(request.server_id).Take();
+}
+
+Message HistoryEnd(const TraceRequest& request) { return HistoryPartHeader(request, kEndMarker); }
+
+Message TracePart(const TraceRequest& request, uint16_t number, ETime first, ETime last,
+                  std::span<const TickEntry> ticks) {
+  TickBlock all;
+  for (const TickEntry& tick : ticks) Require(all.Append(tick) != RecordBlock::kNoRow);
+  if (request.kind == HistoryKind::kTicks) return PartOf(request, number, first, last, all);
+
+  MinuteTradeBlock trades;
+  const uint32_t minutes = std::max<uint32_t>(request.granularity, 1);
+  Require(trades.AddTrades(all, MinuteTradeBlock::kAtEnd, minutes) != RecordBlock::kNoRow);
+  return PartOf(request, number, first, last, trades);
+}
+
+std::vector<Message> TraceAnswer(const TraceRequest& request, std::span<const TickEntry> history) {
+  std::vector<Message> reply;
+  for (bool newest = true; !history.empty(); newest = false) {
+    const ETime latest = history.back().GetETime();
+    const ETime first(latest.value() / kBlockSpan * kBlockSpan);
+    const ETime last = newest ? latest : ETime(first.value() + kBlockSpan - 1);
+    const std::span block(std::ranges::lower_bound(history, first, {}, &TickEntry::GetETime), history.end());
+    if (request.to == ETime() || first <= request.to) {
+      reply.push_back(TracePart(request, static_cast<uint16_t>(reply.size()), first, last, block));
+    }
+    if (first <= request.from) break;
+    history = history.first(history.size() - block.size());
+  }
+  reply.push_back(HistoryEnd(request));
+  return reply;
+}
+
+Message TraceChangeNotice(uint32_t server_id, ETime from) {
+  ByteWriter out;
+  return out.U8(ToByte(MessageType::kSubscriberRecord)).U8(0).U32(server_id).U32(from.value()).Take();
+}
+
+}  // namespace velmora::router

@@ -1,0 +1,46 @@
+// The router's side of tick and minute history.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "client/requests/history_request.h"
+#include "foundation/etime.h"
+#include "records/tick_entry.h"
+#include "router/peer.h"
+
+namespace velmora::router {
+
+// A request for history of any kind. A filter behind it is not read.
+struct TraceRequest {
+  HistoryKind kind = HistoryKind::kTicks;
+  bool delayed = false;
+  uint32_t server_id = 0;
+  uint32_t tag = 0;
+  ETime from{};
+  ETime to{};                 // 0 stands for the present.
+  uint16_t granularity = 0;   // The minutes for which minute trades are thinned out together.
+  std::string stored_text{};  // Names the symbol when `server_id` is 0. Fill the id in before answering.
+};
+
+std::optional<TraceRequest> ParseTraceRequest(std::span<const uint8_t> message);
+
+// A part of a reply of any kind, as far as its header. Parts are numbered from 0 and sent newest first.
+Message HistoryPartHeader(const TraceRequest& request, uint16_t number);
+Message HistoryEnd(const TraceRequest& request);
+
+// One block of the kind that was asked for, with the ticks from `first` to `last`, both included.
+Message TracePart(const TraceRequest& request, uint16_t number, ETime first, ETime last,
+                  std::span<const TickEntry> ticks);
+
+// A whole reply. `history` is all that the symbol has, oldest first. It is cut at every full and half hour, so that a
+// block begins at the same time in every reply.
+std::vector<Message> TraceAnswer(const TraceRequest& request, std::span<const TickEntry> history);
+
+// Makes the client ask again for the ticks from `from` on.
+Message TraceChangeNotice(uint32_t server_id, ETime from);
+
+}  // namespace velmora::router

@@ -1,0 +1,69 @@
+// velmora-router: serves a made-up market on loopback until it is ended.
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "foundation/numbers.h"
+#include "foundation/text.h"
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "router/daily_file.h"
+#include "router/market_router.h"
+
+namespace velmora::router {
+namespace {
+
+constexpr char kUsage[] = "usage: velmora-router [--port N] [--daily SYMBOL=FILE.csv]...";
+constexpr UnixTime kServerZoneSeconds = -5 * 3600;
+
+uint16_t ParsePort(std::string_view text) {
+  const auto port = ParseExactInt(text);
+  if (!port || *port < 0 || *port > UINT16_MAX) throw std::runtime_error(Format("'%s' is not a port", text));
+  return static_cast<uint16_t>(*port);
+}
+
+void AddDailyFile(Market& market, std::string_view assignment) {
+  const size_t equals = assignment.find('=');
+  if (equals == 0 || equals == assignment.npos) throw std::runtime_error(kUsage);
+  const std::string path(assignment.substr(equals + 1));
+  const auto text = ReadFileText(path);
+  if (!text) throw std::runtime_error(Format("cannot read %s", path));
+  try {
+    market.AddDailyStock(assignment.substr(0, equals), ParseDailyFile(*text));
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(Format("%s: %s", path, error.what()));
+  }
+}
+
+[[noreturn]] void Run(std::span<char*> arguments) {
+  Market market(ETime::FromUtcFields(Clock::Utc() + kServerZoneSeconds));
+  uint16_t port = 0;
+  for (; !arguments.empty(); arguments = arguments.subspan(2)) {
+    const std::string_view option = arguments[0];
+    if (arguments.size() < 2 || (option != "--port" && option != "--daily")) throw std::runtime_error(kUsage);
+    if (option == "--port") port = ParsePort(arguments[1]);
+    if (option == "--daily") AddDailyFile(market, arguments[1]);
+  }
+
+  MarketRouter router(std::move(market), port);
+  std::puts(router.address().c_str());
+  std::fflush(stdout);
+  for (auto next = std::chrono::steady_clock::now();; router.Advance(1)) {
+    std::this_thread::sleep_until(next += std::chrono::seconds(1));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::router
+
+int main(int argc, char** argv) {
+  try {
+    velmora::router::Run({argv + 1, argv + argc});
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "velmora-router: %s\n", error.what());
+    return 1;
+  }
+}

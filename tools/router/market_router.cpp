@@ -1,0 +1,78 @@
+#include "router/market_router.h"
+
+#include <chrono>
+#include <list>
+#include <stdexcept>
+
+#include "foundation/text.h"
+#include "router/market_session.h"
+
+namespace velmora::router {
+namespace {
+
+// How long a thread waits before it looks whether it is still wanted.
+constexpr uint32_t kPollMs = 20;
+
+bool HasEnded(const std::future<void>& thread) {
+  return thread.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+}  // namespace
+
+MarketRouter::MarketRouter(Market market, uint16_t port) : market_(std::move(market)) {
+  if (const SocketError error = listener_.Listen({kLocalHost, port}); error != SocketError::kNone) {
+    throw std::runtime_error(Format("cannot listen on port %u (error %d)", port, error));
+  }
+  acceptor_ = std::async(std::launch::async, [this] { AcceptClients(); });
+}
+
+MarketRouter::~MarketRouter() {
+  stopping_ = true;
+  acceptor_.wait();
+}
+
+std::string MarketRouter::address() const { return Format("%s:%u", kLocalHost.ToString(), listener_.local().port); }
+
+void MarketRouter::Advance(uint32_t seconds) {
+  for (uint32_t i = 0; i < seconds; ++i) {
+    const std::lock_guard lock(mutex_);
+    market_.Step();
+    for (MarketSession* session : sessions_) session->OnMarketStep();
+  }
+}
+
+void MarketRouter::DropLinks() {
+  const std::lock_guard lock(mutex_);
+  sessions_.clear();
+}
+
+Stock MarketRouter::RecordOf(std::string_view symbol) const {
+  const std::lock_guard lock(mutex_);
+  return *market_.Find(symbol);
+}
+
+void MarketRouter::AcceptClients() {
+  std::list<std::future<void>> clients;
+  while (!stopping_) {
+    if (auto socket = listener_.Accept(kPollMs)) {
+      clients.push_back(std::async(std::launch::async, &MarketRouter::Serve, this, std::move(*socket)));
+    }
+    clients.remove_if(HasEnded);
+  }
+}
+
+void MarketRouter::Serve(TcpSocket socket) {
+  Peer peer(std::move(socket));
+  MarketSession session(market_, peer);
+  std::unique_lock lock(mutex_);
+  sessions_.insert(&session);
+  while (!stopping_ && !peer.HasEnded()) {
+    lock.unlock();
+    const auto message = peer.Receive(std::chrono::milliseconds(kPollMs));
+    lock.lock();
+    if (!sessions_.contains(&session) || (message && !session.Answer(*message))) break;
+  }
+  sessions_.erase(&session);
+}
+
+}  // namespace velmora::router

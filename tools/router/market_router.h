@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <future>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/tcp_socket.h"
+#include "router/market.h"
+
+namespace velmora::router {
+
+class MarketSession;
+
+// Serves a market on loopback to any number of clients, each on a thread of its own. The market stands still until it
+// is told to advance. Any thread may call any method.
+class MarketRouter {
+ public:
+  // Port 0 takes a free one. Throws std::runtime_error when it cannot listen.
+  explicit MarketRouter(Market market, uint16_t port = 0);
+  ~MarketRouter();
+
+  // "127.0.0.1:port"
+  std::string address() const;
+
+  // Lets the market trade, and sends every client the ticks that it follows.
+  void Advance(uint32_t seconds);
+  // Closes every connection. Its client hears nothing more until it has logged on again.
+  void DropLinks();
+
+  // A copy of the record of a stock, which must exist.
+  Stock RecordOf(std::string_view symbol) const;
+
+ private:
+  void AcceptClients();
+  void Serve(TcpSocket socket);
+
+  TcpListener listener_;
+  std::atomic<bool> stopping_ = false;
+  mutable std::mutex mutex_;  // Held while a session answers, so that no tick falls between a reply and its stream.
+  Market market_;
+  std::set<MarketSession*> sessions_;
+  std::future<void> acceptor_;
+};
+
+}  // namespace velmora::router

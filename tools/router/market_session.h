@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "router/market.h"
+#include "router/peer.h"
+#include "router/tick_sender.h"
+
+namespace velmora::router {
+
+// What a market tells one client. Every user is accepted and may see everything. It has no lock.
+class MarketSession {
+ public:
+  MarketSession(const Market& market, Peer& peer) : market_(market), peer_(peer) {}
+
+  // Ignores what it does not understand. False when the connection is to be closed.
+  [[nodiscard]] bool Answer(const Message& request);
+  // Sends what the client follows of the market's last second.
+  void OnMarketStep();
+
+ private:
+  void Dispatch(const Message& request);
+  void AnswerFile(const Message& message);
+  void AnswerSymbol(const Message& message);
+  void AnswerDays(const Message& message);
+  void AnswerTicks(const Message& message);
+  void AnswerSnapshot(const Message& message);
+  void AnswerBook(const Message& message);
+  void AnswerParticipantNames(const Message& message);
+  void AnswerSymbolList(const Message& message);
+  void AnswerTopList(const Message& message);
+  void Unsubscribe(const Message& message);
+
+  // The stock that a request names by id or else by stored text. Fills the id in.
+  const Stock* Resolve(uint32_t& server_id, std::string_view stored_text) const;
+  void Subscribe(SubscriptionKind stream, const Stock& stock);
+  void Send(const Message& message);
+  void Send(const std::vector<Message>& messages);
+  bool Flush();
+
+  const Market& market_;
+  Peer& peer_;
+  std::vector<uint8_t> unsent_;
+  std::map<std::pair<SubscriptionKind, uint32_t>, TickSender> streams_;  // By stream and server id.
+  bool follows_top_list_ = false;
+};
+
+}  // namespace velmora::router
