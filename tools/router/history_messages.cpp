@@ -13,10 +13,25 @@ namespace velmora::router {
 namespace {
 
 constexpr uint16_t kEndMarker = 0xFFFF;
+constexpr uint8_t kFilterFollows = 0x01;
 constexpr uint32_t kBlockSpan = 30 * ETime::kMinute;
 
 void Require(bool success) {
   if (!success) throw std::runtime_error("the ticks make no block");
+}
+
+TraceFilter ReadFilter(ByteReader& in) {
+  TraceFilter filter;
+  in.Skip(1);  // Its size.
+  filter.kind_filter_on = in.U8();
+  for (int32_t* keep : {&filter.bid, &filter.ask, &filter.trade, &filter.info}) *keep = in.U8();
+  filter.min_size = in.U32();
+  filter.exchange_count = static_cast<uint16_t>(std::min<size_t>(in.U8(), filter.exchanges.size()));
+  for (int32_t& exchange : std::span(filter.exchanges).first(filter.exchange_count)) exchange = in.I32();
+  filter.min_price = in.F32();
+  filter.max_price = in.F32();
+  filter.price_filter_on = filter.min_price != 0 || filter.max_price != 0;
+  return filter;
 }
 
 Message PartOf(const TraceRequest& request, uint16_t number, ETime first, ETime last, const RecordBlock& block) {
@@ -41,12 +56,14 @@ std::optional<TraceRequest> ParseTraceRequest(std::span<const uint8_t> message) 
   request.from = ETime(in.U32());
   request.to = ETime(in.U32());
   request.granularity = in.U16();
-  in.Skip(2);
+  const uint8_t flags = in.U8();
+  in.Skip(1);
   request.tag = in.U32();
   if (request.server_id == 0) {
     in.Skip(1);  // The mark of a stored text.
     request.stored_text = in.TerminatedText();
   }
+  if (flags & kFilterFollows) request.filter = ReadFilter(in);
   return in.ok() ? std::optional(request) : std::nullopt;
 }
 
@@ -61,7 +78,10 @@ Message HistoryEnd(const TraceRequest& request) { return HistoryPartHeader(reque
 Message TracePart(const TraceRequest& request, uint16_t number, ETime first, ETime last,
                   std::span<const TickEntry> ticks) {
   TickBlock all;
-  for (const TickEntry& tick : ticks) Require(all.Append(tick) != RecordBlock::kNoRow);
+  for (const TickEntry& tick : ticks) {
+    if (!request.filter.Accepts(tick, TraceFilter::Rule::kExchangesElsePrice)) continue;
+    Require(all.Append(tick) != RecordBlock::kNoRow);
+  }
   if (request.kind == HistoryKind::kTicks) return PartOf(request, number, first, last, all);
 
   MinuteTradeBlock trades;

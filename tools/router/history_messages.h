@@ -10,20 +10,22 @@
 #include "client/requests/history_request.h"
 #include "foundation/etime.h"
 #include "records/tick_entry.h"
+#include "records/trace_filter.h"
 #include "router/peer.h"
 
 namespace velmora::router {
 
-// A request for history of any kind. A filter behind it is not read.
+// A request for history of any kind.
 struct TraceRequest {
   HistoryKind kind = HistoryKind::kTicks;
   bool delayed = false;
   uint32_t server_id = 0;
   uint32_t tag = 0;
-  ETime from{};
+  ETime from{};               // A request in the short form has a count here, and so gets all that there is.
   ETime to{};                 // 0 stands for the present.
   uint16_t granularity = 0;   // The minutes for which minute trades are thinned out together.
   std::string stored_text{};  // Names the symbol when `server_id` is 0. Fill the id in before answering.
+  TraceFilter filter{};
 };
 
 std::optional<TraceRequest> ParseTraceRequest(std::span<const uint8_t> message);
@@ -32,7 +34,7 @@ std::optional<TraceRequest> ParseTraceRequest(std::span<const uint8_t> message);
 Message HistoryPartHeader(const TraceRequest& request, uint16_t number);
 Message HistoryEnd(const TraceRequest& request);
 
-// One block of the kind that was asked for, with the ticks from `first` to `last`, both included.
+// One block of the kind that was asked for, from `first` to `last` inclusive, with the ticks that pass the filter.
 Message TracePart(const TraceRequest& request, uint16_t number, ETime first, ETime last,
                   std::span<const TickEntry> ticks);
 

@@ -33,7 +33,9 @@ std::string_view BareSymbol(std::string_view text) {
   return StartsWithIgnoreCase(text, "NYSE:") ? text.substr(text.find(':') + 1) : text;
 }
 
-SubscriptionKind QuoteStream(bool delayed) { return delayed ? SubscriptionKind::kDelayed : SubscriptionKind::kRealtime; }
+SubscriptionKind QuoteStream(bool delayed) {
+  return delayed ? SubscriptionKind::kDelayed : SubscriptionKind::kRealtime;
+}
 
 // Live stocks trade around the clock. The others keep the client's default, Monday to Friday.
 std::string MarketHours(const Market& market) {
