@@ -26,6 +26,8 @@
 #include "operators/data/op_session_info.h"
 #include "operators/data/snapshot/op_snapshot.h"
 #include "operators/data/topics/op_topic_query.h"
+#include "operators/data/traces/op_intraday.h"
+#include "operators/data/traces/op_traces.h"
 #include "operators/framework/op_manager.h"
 
 namespace velmora {
@@ -38,6 +40,8 @@ struct OperatorClass {
 
 // In the order of the types.
 constexpr OperatorClass kOperatorClasses[] = {
+    {OpType::kIntraday, MakeOperator<OpIntraday>},
+    {OpType::kTraces, MakeOperator<OpTraces>},
     {OpType::kSessionInfo, MakeOperator<OpSessionInfo>},
     {OpType::kSnapshot, MakeOperator<OpSnapshot>},
     {OpType::kBAS, MakeOperator<OpBAS>},

@@ -18,6 +18,7 @@ inline constexpr uint16_t kAsk = 0x0001;
 inline constexpr uint16_t kBid = 0x0002;
 inline constexpr uint16_t kSale = 0x0080;
 inline constexpr uint16_t kAlternateSale = 0x8000;
+inline constexpr uint16_t kNegativeSize = 0x0200;  // The trade takes volume back.
 inline constexpr uint16_t kNotATrade = 0x0400;
 inline constexpr uint16_t kConditional = 0x0008;  // With one of kVoidingConditions it rules a trade out.
 inline constexpr uint16_t kVoidingConditions = 0x0060;

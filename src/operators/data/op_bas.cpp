@@ -5,13 +5,10 @@
 #include <utility>
 
 #include "client/client_core.h"
+#include "operators/data/traces/op_traces.h"
 
 namespace velmora {
 namespace {
-
-// What last wrote a record of the input.
-constexpr uint8_t kReplacedByHistory = 0;
-constexpr uint8_t kAppendedLive = 1;
 
 constexpr int64_t kHistoricalAge = ETime::kHour;
 constexpr int64_t kAssumedTickSpacing = ETime::kMinute / 2;
@@ -56,11 +53,11 @@ void OpBAS::Recalc(OpInput& /*input*/, RecordRange changed) {
   if (!built_) return Build();
   const std::optional<uint8_t> update = update_type_.At(changed.last);
   // History also lands on a known block when it takes in the ticks that arrived ahead of it.
-  const bool rewritten = update != kAppendedLive && !changed.Overlap(numbering_.blocks()).empty();
-  if (update == kReplacedByHistory || rewritten) {
+  const bool rewritten = update != OpTraces::kAppendedLive && !changed.Overlap(numbering_.blocks()).empty();
+  if (update == OpTraces::kReplaced || rewritten) {
     Renumber();
   } else {
-    Extend(changed, update == kAppendedLive);
+    Extend(changed, update == OpTraces::kAppendedLive);
   }
 }
 

@@ -30,7 +30,6 @@ constexpr Alias kAliases[] = {
 constexpr uint16_t kBest = 0x0004;
 constexpr uint16_t kHigh = 0x0020;
 constexpr uint16_t kLow = 0x0040;
-constexpr uint16_t kNegativeSize = 0x0200;
 constexpr uint16_t kCancel = 0x0400;
 constexpr uint16_t kFiltered = 0x0800;
 constexpr uint16_t kInsert = 0x4000;
@@ -91,7 +90,7 @@ std::string ExchangeText(uint32_t exchange, const SymbolTable& symbols, uint32_t
 }
 
 std::string SizeText(const TickEntry& tick) {
-  const uint32_t size = tick.Flags & kNegativeSize ? 0 - tick.Size : tick.Size;
+  const uint32_t size = tick.Flags & tick_flags::kNegativeSize ? 0 - tick.Size : tick.Size;
   return FormatPrice(static_cast<int32_t>(size), kPriceTypeThousands);
 }
 

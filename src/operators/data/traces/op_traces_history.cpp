@@ -1,0 +1,152 @@
+// How OpTraces turns the server's replies into records. A reply brings one block a chunk, newest first. Chunks are
+// placed in batches, so that readers compute once a batch.
+#include <algorithm>
+#include <utility>
+
+#include "client/client_core.h"
+#include "client/realtime/price_conversion.h"
+#include "operators/data/traces/op_traces.h"
+#include "platform/clock.h"
+#include "records/minute_trade_block.h"
+#include "records/tick_block.h"
+
+namespace velmora {
+namespace {
+
+constexpr uint32_t kBatchPeriodMs = 3000;
+
+constexpr size_t kBytesBeforeChunkNumber = 4;
+constexpr size_t kBytesAfterChunkNumber = 10;
+constexpr uint16_t kEndOfHistory = 0xFFFF;
+
+void CutToTwoDecimals(RecordBlock& block) {
+  if (block.GetKind() == BlockKind::kTicks) {
+    ConvertTickBlockPriceType(static_cast<TickBlock&>(block), kPriceType4Decimals, kPriceType2Decimals);
+  } else {
+    ConvertTradeBlockPriceType(static_cast<MinuteTradeBlock&>(block), kPriceType4Decimals, kPriceType2Decimals);
+  }
+}
+
+}  // namespace
+
+// True for the first chunk subscribes the operator.
+bool OpTraces::OnHistory(ByteReader in) {
+  in.Skip(kBytesBeforeChunkNumber);
+  if (in.U16() == kEndOfHistory) {
+    OnHistoryEnd();
+  } else if (auto chunk = ReadChunk(in)) {
+    queue_.push_back(std::move(*chunk));
+    if (!batch_timer_) {
+      batch_timer_.emplace(Clock::Now(), kBatchPeriodMs);
+    } else if (batch_timer_->Check(Clock::Now())) {
+      FlushPending();
+    }
+  }
+  return scope_->live;
+}
+
+std::optional<OpTraces::TraceChunk> OpTraces::ReadChunk(ByteReader& in) const {
+  in.Skip(kBytesAfterChunkNumber);
+  TraceChunk chunk{NewBlock(), ETime(in.U32()), ETime(in.U32())};
+  in.U32();  // The number of entries; the block knows better.
+  ByteReader archive(in.Bytes(in.U32()));
+  if (!in.ok() || !chunk.block || !chunk.block->Read(archive)) return std::nullopt;
+  if (granularity_ != 0) static_cast<MinuteTradeBlock&>(*chunk.block).SetTimes(chunk.first_time, chunk.last_time);
+  return chunk;
+}
+
+void OpTraces::OnHistoryEnd() {
+  // Placing the batch may start a request, which this reply does not answer.
+  const bool was_pending = request_.pending();
+  CloseBatch();
+  if (was_pending) ContinueWith(request_.Finish());
+}
+
+void OpTraces::CloseBatch() {
+  batch_timer_.reset();
+  FlushPending();
+}
+
+void OpTraces::FlushPending() {
+  if (queue_.empty()) return;
+  if (loaded().empty() || early_block_) {
+    PlaceFirstBatch();
+  } else if (queue_.front().last_time <= TimeA(loaded().first)) {
+    PlaceOlderBatch();
+  } else if (!scope_->live && queue_.back().first_time >= TimeZ(loaded().last)) {
+    NotifyRangeAdded(StoreBatch(loaded().last + 1, kLoaded), Audience::kSpanningSetsOnly);
+  } else {
+    ReplaceWithBatch();
+  }
+}
+
+void OpTraces::PlaceFirstBatch() {
+  early_block_ = false;
+  CarryOverLiveTicks();
+  NotifyRangeAdded(StoreBatch(1 - static_cast<RecordIndex>(queue_.size()), kLoaded));
+}
+
+void OpTraces::PlaceOlderBatch() {
+  // A block of a single moment that comes again seems to lie before itself.
+  const ETime moment = TimeA(loaded().first);
+  const bool repeats_first =
+      queue_.front().first_time == moment && (loaded().size() == 1 || TimeZ(loaded().first) == moment);
+  if (repeats_first && loaded().size() == 1) CarryOverLiveTicks();
+  const RecordIndex end = repeats_first ? loaded().first + 1 : loaded().first;
+  NotifyRangeAdded(StoreBatch(end - static_cast<RecordIndex>(queue_.size()), kLoaded));
+}
+
+void OpTraces::ReplaceWithBatch() {
+  const RecordRange before = loaded();
+  const TimeSpan batch{queue_.back().first_time, queue_.front().last_time};
+  RecordIndex oldest = before.last;
+  while (oldest > before.first && TimeA(oldest) != batch.from) --oldest;
+  const TimeSpan overwritten{TimeA(oldest), batch.from};
+
+  const RecordIndex newest = oldest + static_cast<RecordIndex>(queue_.size()) - 1;
+  const bool ends_the_series = newest >= before.last || batch.to > TimeA(newest + 1);
+  if (ends_the_series) CarryOverLiveTicks();
+  const RecordRange stored = StoreBatch(oldest, kReplaced);
+  if (ends_the_series && newest < before.last) DropRecordsAbove(newest);
+  NotifyRangeAdded(stored, newest > before.last ? Audience::kSpanningSetsOnly : Audience::kAllSets);
+  if (overwritten.from < overwritten.to) RequestUpdate(overwritten);
+}
+
+void OpTraces::CarryOverLiveTicks() {
+  TraceChunk& newest = queue_.front();
+  for (const TickEntry& tick : ticks_ahead_) {
+    const int32_t row = newest.block->Append(tick);
+    if (row != RecordBlock::kNoRow) newest.last_time = std::max(newest.last_time, newest.block->GetTime(row));
+  }
+}
+
+RecordRange OpTraces::StoreBatch(RecordIndex oldest, UpdateType type) {
+  const RecordRange stored{oldest, oldest + static_cast<RecordIndex>(queue_.size()) - 1};
+  RecordIndex index = stored.last;
+  for (TraceChunk& chunk : std::exchange(queue_, {})) AddMsgData(index--, std::move(chunk), type);
+  ClearQueue();
+  return stored;
+}
+
+void OpTraces::AddMsgData(RecordIndex index, TraceChunk chunk, UpdateType type) {
+  if (client().options().Convert4DigitFractionalPricesTo2()) CutToTwoDecimals(*chunk.block);
+  const auto& block = blocks_[index] = std::move(chunk.block);
+  block_.Store(index, block.get());
+  time_a_.Store(index, chunk.first_time);
+  time_z_.Store(index, chunk.last_time);
+  update_type_.Store(index, type);
+  update_index_.Store(index, static_cast<uint32_t>(block->GetCount() - 1));
+}
+
+void OpTraces::DropRecordsAbove(RecordIndex index) {
+  fields().ClearRange({index + 1, loaded().last});
+  blocks_.erase(blocks_.upper_bound(index), blocks_.end());
+  TrimBack(index);
+}
+
+void OpTraces::ClearQueue() {
+  queue_ = EVector<TraceChunk>();
+  ticks_ahead_ = EVector<TickEntry>();
+}
+
+}  // namespace velmora
