@@ -1,0 +1,66 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/text.h"
+#include "router/market_router.h"
+#include "support/eventually.h"
+#include "support/recording_host.h"
+#include "velmora/velmora_client.h"
+
+namespace velmora {
+
+// A host of the shared library, logged on to the made-up market. The library remembers servers and symbols, so all
+// tests share one market, and each goes on from the moment at which the last one left it.
+class MarketFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    AddServerBlock server{};
+    CopyText(server.host, sizeof server.host, market.address());
+    client.SetParam(kParamAddServer, reinterpret_cast<uintptr_t>(&server));
+    status.on_need_logon = [&](char*, char*) { client.SendLogon("alice", "secret"); };
+    ASSERT_TRUE(client.Connect(&status));
+    ASSERT_TRUE(status.Await("<ready>"));
+  }
+
+  ~MarketFixture() override { client.Shutdown(); }
+
+  // Waits until what the host reads agrees with what the market's record says, and shows both if it never does.
+  template <class Read, class Expect>
+  static void ExpectAgreement(Read read, Expect expect) {
+    if (Eventually([&] { return read() == expect(); })) return;
+    EXPECT_EQ(read(), expect());
+  }
+
+  // Reconnecting takes the library some seconds, so the client misses these.
+  void TradeBehindItsBack(uint32_t seconds) {
+    market.DropLinks();
+    market.Advance(seconds);
+  }
+
+  VelmoraClient& client = *pVelmoraClient;
+  router::MarketRouter& market = SharedMarket();
+  RecordedStatus status;
+
+ private:
+  static router::MarketRouter& SharedMarket() {
+    static auto& shared = *new router::MarketRouter(router::Market(ETime::FromCalendar(2003, 6, 18, 22, 0, 0)));
+    return shared;
+  }
+};
+
+// Holds the data of all sets still.
+template <class Set>
+class Reading {
+ public:
+  explicit Reading(const Set& set) : set_(set) { set_.EnterRead(); }
+  ~Reading() { set_.LeaveRead(); }
+
+ private:
+  const Set& set_;
+};
+
+}  // namespace velmora
