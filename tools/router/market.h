@@ -44,6 +44,7 @@ class Market {
   void Step();
 
   ETime now() const { return now_.ToETime(); }
+  bool DayHasJustBegun() const { return now().time_of_day() == 0 && now_.second == 0; }
   std::span<const Stock> stocks() const { return stocks_; }
   // Null when there is none.
   const Stock* Find(std::string_view symbol) const;

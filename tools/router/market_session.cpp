@@ -99,6 +99,10 @@ bool MarketSession::Answer(const Message& request) {
 void MarketSession::OnMarketStep() {
   for (auto& [key, sender] : streams_) {
     const auto [stream, server_id] = key;
+    // Ticks alone never begin a new day in a snapshot or in daily bars.
+    if (market_.DayHasJustBegun() && stream == SubscriptionKind::kRealtime) {
+      Send(DailyChangeNotice(server_id, ETime(market_.now().value() - ETime::kDay)));
+    }
     for (const TickEntry& tick : std::span(market_.Find(server_id)->ticks).last(Market::kTicksPerSecond)) {
       if (stream != SubscriptionKind::kLevelII || !tick.IsTrade()) Send(sender.Encode(tick));
     }

@@ -119,11 +119,14 @@ TEST_F(OtherSetsTest, AnIndustryListsItsStocksByName) {
     const Reading reading(*set);
     Texts rows;
     for (int32_t row = 0; std::cmp_less(row, set->GetNSymbols()); ++row) {
-      rows.push_back(Format("%s %s", set->GetString(row, SymbolSet::kSymbol), set->GetString(row, SymbolSet::kDescription)));
+      rows.push_back(
+          Format("%s %s", set->GetString(row, SymbolSet::kSymbol), set->GetString(row, SymbolSet::kDescription)));
     }
     return rows;
   };
-  ExpectAgreement(read, [] { return Texts{"NYSE:ABC ABC Industries", "NYSE:XYZ XYZ Holdings", "NYSE:QRS QRS Shipping"}; });
+  ExpectAgreement(read, [] {
+    return Texts{"NYSE:ABC ABC Industries", "NYSE:XYZ XYZ Holdings", "NYSE:QRS QRS Shipping"};
+  });
 }
 
 }  // namespace

@@ -24,9 +24,7 @@ struct Row {
     const auto close = [](double x, double y) { return std::abs(x - y) < 1e-6; };
     return a.time == b.time && std::ranges::equal(a.values, b.values, close);
   }
-  friend void PrintTo(const Row& row, std::ostream* out) {
-    *out << row.time.Format() << " " << testing::PrintToString(row.values);
-  }
+  std::string ToString() const { return time.Format() + " " + testing::PrintToString(values); }
 };
 using Rows = std::vector<Row>;
 
@@ -57,7 +55,8 @@ Rows DayBars(const Stock& stock, bool by_week) {
   for (const router::TradingDay& day : stock.days) {
     ETime time(day.day * ETime::kDay);
     if (by_week) time.ToWeekStart();
-    Merge(bars, {time, {*day.open / 100.0, *day.high / 100.0, *day.low / 100.0, *day.close / 100.0, 1.0 * *day.volume}});
+    Merge(bars,
+          {time, {*day.open / 100.0, *day.high / 100.0, *day.low / 100.0, *day.close / 100.0, 1.0 * *day.volume}});
   }
   return bars;
 }
@@ -99,7 +98,9 @@ const std::vector<Series> kSeries = {
     {"ABC,1", kBarFields, [](auto& abc, auto&) { return MinuteBars(abc, 1); }},
     {"XYZ,5", kBarFields, [](auto&, auto& xyz) { return MinuteBars(xyz, 5); }},
     {"MA(ABC,Close,10),1", {}, [](auto& abc, auto&) { return AverageClose(MinuteBars(abc, 1), 10); }},
-    {"ABC - XYZ,5", {"Close"}, [](auto& abc, auto& xyz) { return CloseDifference(MinuteBars(abc, 5), MinuteBars(xyz, 5)); }},
+    {"ABC - XYZ,5",
+     {"Close"},
+     [](auto& abc, auto& xyz) { return CloseDifference(MinuteBars(abc, 5), MinuteBars(xyz, 5)); }},
     {"ABC,T", {"Price", "Size"}, [](auto& abc, auto&) { return Ticks(abc, false); }, 10'000},
     {"XYZ,T&FilterTrade=1", {"Price", "Size"}, [](auto&, auto& xyz) { return Ticks(xyz, true); }, 4'000},
     {"ABC,D", kBarFields, [](auto& abc, auto&) { return DayBars(abc, false); }},
@@ -123,6 +124,13 @@ Rows ReadWindow(const TRecordSet& set, const std::vector<const char*>& names) {
   return rows;
 }
 
+std::string FirstDifference(const Rows& read, const Rows& expected) {
+  if (read.size() != expected.size()) return Format("%u rows in place of %u", read.size(), expected.size());
+  const auto [row, wanted] = std::ranges::mismatch(read, expected);
+  if (row == read.end()) return "";
+  return Format("row %d is %s in place of %s", row - read.begin(), row->ToString(), wanted->ToString());
+}
+
 class SeriesTest : public MarketFixture {
  protected:
   void OpenAll() {
@@ -140,7 +148,8 @@ class SeriesTest : public MarketFixture {
       SCOPED_TRACE(Format("%s %s", series.request, when));
       Rows expected = series.expected(abc, xyz);
       expected.erase(expected.begin(), expected.end() - series.window);
-      ExpectAgreement([&] { return ReadWindow(*sets_[i], series.fields); }, [&] { return expected; });
+      ExpectAgreement([&] { return FirstDifference(ReadWindow(*sets_[i], series.fields), expected); },
+                      [] { return ""; });
     }
   }
 
