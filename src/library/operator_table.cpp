@@ -2,6 +2,17 @@
 
 #include "indicators/op_ama.h"
 #include "indicators/op_ema.h"
+#include "indicators/op_cci.h"
+#include "indicators/op_mfloi.h"
+#include "indicators/op_adi.h"
+#include "indicators/op_obv.h"
+#include "indicators/op_ftc.h"
+#include "indicators/op_prc.h"
+#include "indicators/op_ke.h"
+#include "indicators/op_chop.h"
+#include "indicators/op_adx.h"
+#include "indicators/op_atr.h"
+#include "indicators/op_bb.h"
 #include "indicators/op_ma.h"
 #include "indicators/op_macd.h"
 #include "indicators/op_mom.h"
@@ -57,19 +68,30 @@ constexpr OperatorClass kOperatorClasses[] = {
     {OpType::kTopicQuery, MakeOperator<OpTopicQuery>},
     {OpType::kSTOC, MakeOperator<OpSTOC>},
     {OpType::kEMA, MakeOperator<OpEMA>},
+    {OpType::kBB, MakeOperator<OpBB>},
     {OpType::kMACD, MakeOperator<OpMACD>},
     {OpType::kRSI, MakeOperator<OpRSI>},
     {OpType::kMOM, MakeOperator<OpMOM>},
+    {OpType::kOBV, MakeOperator<OpOBV>},
     {OpType::kLevelII, MakeOperator<OpLevelII>},
+    {OpType::kPRC, MakeOperator<OpPRC>},
     {OpType::kSymbolList, MakeOperator<OpSymbolList>},
+    {OpType::kADX, MakeOperator<OpADX>},
+    {OpType::kCHOP, MakeOperator<OpCHOP>},
     {OpType::kGroup, MakeOperator<OpGroup>},
     {OpType::kLess, MakeOperator<OpMath>},
     {OpType::kGreater, MakeOperator<OpMath>},
     {OpType::kConst, MakeOperator<OpConst>},
     {OpType::kWMSR, MakeOperator<OpWMSR>},
     {OpType::kSRSI, MakeOperator<OpSRSI>},
+    {OpType::kATR, MakeOperator<OpATR>},
     {OpType::kAMA, MakeOperator<OpAMA>},
     {OpType::kDDO, MakeOperator<OpDDO>},
+    {OpType::kMFLOI, MakeOperator<OpMFLOI>},
+    {OpType::kADI, MakeOperator<OpADI>},
+    {OpType::kCCI, MakeOperator<OpCCI>},
+    {OpType::kKE, MakeOperator<OpKE>},
+    {OpType::kFTC, MakeOperator<OpFTC>},
     {OpType::kWlab, MakeOperator<OpWlab>},
     {OpType::kPPO, MakeOperator<OpPPO>},
     {OpType::kTSV, MakeOperator<OpTSV>},

@@ -45,4 +45,25 @@ class MovingExtreme {
 using MovingHighest = MovingExtreme<std::greater<>>;
 using MovingLowest = MovingExtreme<std::less<>>;
 
+// The highest high and the lowest low of the last `length` bars that were added.
+class MovingChannel {
+ public:
+  explicit MovingChannel(int32_t length) : length_(length), highest_(length), lowest_(length) {}
+
+  void Add(double high, double low) {
+    highest_.Add(count_, high);
+    lowest_.Add(count_++, low);
+  }
+
+  bool full() const { return count_ >= length_; }
+  double high() const { return highest_.value(); }
+  double low() const { return lowest_.value(); }
+
+ private:
+  const int32_t length_;
+  int32_t count_ = 0;
+  MovingHighest highest_;
+  MovingLowest lowest_;
+};
+
 }  // namespace velmora

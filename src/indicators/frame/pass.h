@@ -63,6 +63,15 @@ struct Computed {
 template <typename Function>
 Computed(Function) -> Computed<Function>;
 
+// Two series multiplied, bar by bar. Both must outlive the result.
+template <ValueSeries A, ValueSeries B>
+auto Product(const A& a, const B& b) {
+  return Computed{[&](RecordIndex i) {
+    const std::optional<double> x = a.At(i), y = b.At(i);
+    return x && y ? std::optional(*x * *y) : std::nullopt;
+  }};
+}
+
 // One run of a formula. The outputs before its range are up to date, so a recurrence continues from them.
 class Pass {
  public:
@@ -89,6 +98,25 @@ class Pass {
   std::optional<double> ValueBefore(RecordIndex i, const Series& series) const {
     const std::optional<RecordIndex> previous = Previous(i, series);
     return previous ? series.At(*previous) : std::nullopt;
+  }
+
+  // Where to start so that a window of `length` values is full at the range's first bar, as far as there are bars.
+  template <ValueSeries... Series>
+  RecordIndex WindowStart(int32_t length, const Series&... series) const {
+    RecordIndex start = range_.first;
+    for (; length > 1 && start > bars_.first; --length) start = Previous(start, series...).value_or(bars_.first);
+    return start;
+  }
+
+  // Calls visit(value) for the last `length` values up to bar `i`, the newest first.
+  template <ValueSeries Series, typename Visit>
+  void ForEachInWindow(const Series& series, RecordIndex i, int32_t length, Visit visit) const {
+    for (; length > 0 && i >= bars_.first; --i) {
+      if (const auto value = series.At(i)) {
+        visit(*value);
+        --length;
+      }
+    }
   }
 
   void Store(OutputField& output, RecordIndex i, double value) {
