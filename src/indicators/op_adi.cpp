@@ -1,18 +1,23 @@
 #include "indicators/op_adi.h"
 
-
 #include "foundation/numbers.h"
 #include "indicators/frame/running_total.h"
 
 namespace velmora {
 
 Definition OpADI::Define(Arguments& arguments) {
-  return {.keyword = "ADI", .field_title = "ADI", .input = std::string(arguments.all()),
-          .inputs = {{&open_, {"Open"}}, {&close_, {"Close"}}, {&high_, {"High"}}, {&low_, {"Low"}}, {&volume_, {"Volume"}}},
-          .outputs = {{&total_, "ADI"}}, .price_type = kPriceTypeThousands};
+  return {.keyword = "ADI",
+          .field_title = "ADI",
+          .input = std::string(arguments.all()),
+          .inputs =
+              {{&open_, {"Open"}}, {&close_, {"Close"}}, {&high_, {"High"}}, {&low_, {"Low"}}, {&volume_, {"Volume"}}},
+          .outputs = {{&total_, "ADI"}},
+          .price_type = kPriceTypeThousands};
 }
 
-std::string OpADI::Title(std::string_view input) const { return Format("Accumulation Distribution Index (ADI) (%s)", input); }
+std::string OpADI::Title(std::string_view input) const {
+  return Format("Accumulation Distribution Index (ADI) (%s)", input);
+}
 
 void OpADI::Compute(Pass& pass) {
   const auto step = [&](int32_t total, RecordIndex i, int32_t /*previous_close*/) {

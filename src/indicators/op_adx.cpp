@@ -3,19 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace velmora {
 
 Definition OpADX::Define(Arguments& arguments) {
   length_ = arguments.Length();
   index_length_ = arguments.Length();
-  return {.keyword = "ADX", .parameters = Format("%d,%d", length_, index_length_), .field_titles = {"ADX", "+DI", "-DI"},
-          .inputs = {{&ranges_.high, {"High", "Close"}}, {&ranges_.low, {"Low", "Close"}}, {&ranges_.close, {"Last", "Close"}}},
+  return {.keyword = "ADX",
+          .parameters = Format("%d,%d", length_, index_length_),
+          .field_titles = {"ADX", "+DI", "-DI"},
+          .inputs = {{&ranges_.high, {"High", "Close"}},
+                     {&ranges_.low, {"Low", "Close"}},
+                     {&ranges_.close, {"Last", "Close"}}},
           .outputs = {{&index_, "ADX"}, {&plus_, "+DI"}, {&minus_, "-DI"}, {&range_sum_, "TR"}},
-          .price_type = kPriceType2Decimals, .look_back = length_ + index_length_ + 1};
+          .price_type = kPriceType2Decimals,
+          .look_back = length_ + index_length_ + 1};
 }
 
-std::string OpADX::Title(std::string_view input) const { return Format("ADX (%s) %d %d", input, length_, index_length_); }
+std::string OpADX::Title(std::string_view input) const {
+  return Format("ADX (%s) %d %d", input, length_, index_length_);
+}
 
 // Nothing for a bar without a range. Of two equal movements the upward one counts.
 std::optional<OpADX::Movement> OpADX::MovementAt(RecordIndex i) const {

@@ -12,9 +12,15 @@ Definition OpBB::Define(Arguments& arguments) {
   length_ = arguments.Length();
   width_ = arguments.OptionalReal();
   const std::string numbers = Format("%d,%s", length_, FormatSignificant(width_));
-  return {.keyword = "BB", .parameters = field + ',' + numbers, .field_title = "BB(" + numbers + ')', .passes_keys_on = false,
-          .inputs = {{&value_, {field}}}, .outputs = {{&basis_, "Basis"}, {&upper_, "Upper"}, {&lower_, "Lower"}},
-          .price_rule = PriceRule::kOneMoreDecimalOrInteger, .look_back = length_, .reach = length_ - 1};
+  return {.keyword = "BB",
+          .parameters = field + ',' + numbers,
+          .field_title = "BB(" + numbers + ')',
+          .passes_keys_on = false,
+          .inputs = {{&value_, {field}}},
+          .outputs = {{&basis_, "Basis"}, {&upper_, "Upper"}, {&lower_, "Lower"}},
+          .price_rule = PriceRule::kOneMoreDecimalOrInteger,
+          .look_back = length_,
+          .reach = length_ - 1};
 }
 
 std::string OpBB::Title(std::string_view input) const {

@@ -14,9 +14,15 @@ constexpr double kDeviationsPerUnit = 0.015;
 Definition OpCCI::Define(Arguments& arguments) {
   const std::string field(arguments.FieldName(Arguments::kShortFieldName));
   length_ = arguments.Length();
-  return {.keyword = "CCI", .parameters = Format("%s,%d", field, length_), .field_title = Format("CCI(%d)", length_),
-          .inputs = {{&close_, {"Close"}}, {&value_, {field}}}, .outputs = {{&index_, "CCI"}, {&mean_, "SMATP"}},
-          .price_type = kPriceType2Decimals, .price_rule = PriceRule::kAsManyDecimals, .look_back = length_, .reach = length_ - 1};
+  return {.keyword = "CCI",
+          .parameters = Format("%s,%d", field, length_),
+          .field_title = Format("CCI(%d)", length_),
+          .inputs = {{&close_, {"Close"}}, {&value_, {field}}},
+          .outputs = {{&index_, "CCI"}, {&mean_, "SMATP"}},
+          .price_type = kPriceType2Decimals,
+          .price_rule = PriceRule::kAsManyDecimals,
+          .look_back = length_,
+          .reach = length_ - 1};
 }
 
 std::string OpCCI::Title(std::string_view input) const { return Format("CCI (%s) Len:%d", input, length_); }

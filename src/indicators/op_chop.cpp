@@ -9,10 +9,15 @@ namespace velmora {
 
 Definition OpCHOP::Define(Arguments& arguments) {
   length_ = arguments.Length();
-  return {.keyword = "CHOP", .parameters = Format("%d", length_), .field_title = Format("CHOP(%d)", length_),
-          .inputs = {{&ranges_.high, {"High", "Close"}}, {&ranges_.low, {"Low", "Close"}}, {&ranges_.close, {"Last", "Close"}}},
+  return {.keyword = "CHOP",
+          .parameters = Format("%d", length_),
+          .field_title = Format("CHOP(%d)", length_),
+          .inputs = {{&ranges_.high, {"High", "Close"}},
+                     {&ranges_.low, {"Low", "Close"}},
+                     {&ranges_.close, {"Last", "Close"}}},
           .outputs = {{&range_, "TR"}, {&true_high_, "TrueHigh"}, {&true_low_, "TrueLow"}, {&choppiness_, "Chop"}},
-          .look_back = length_, .recomputes_on_request = true};
+          .look_back = length_,
+          .recomputes_on_request = true};
 }
 
 std::string OpCHOP::Title(std::string_view input) const { return Format("Choppiness (%s) Len:%d", input, length_); }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace velmora {
 namespace {
 
@@ -18,12 +17,22 @@ Definition OpFTC::Define(Arguments& arguments) {
   offset_ = arguments.Integer();
   part_.percent = arguments.OptionalInteger();
   if (part_.percent < 1 || part_.percent >= whole_.percent) part_.percent = kDefaultPartPercent;
-  return {.keyword = "FTC", .parameters = Format("%d,%d,%d", whole_.percent, offset_, part_.percent),
+  return {.keyword = "FTC",
+          .parameters = Format("%d,%d,%d", whole_.percent, offset_, part_.percent),
           .field_title = Format("FTC(%d,%d)", whole_.percent, part_.percent),
           .inputs = {{&high_, {"High", "Close"}}, {&low_, {"Low", "Close"}}, {&volume_, {"Volume"}}},
-          .outputs = {{&whole_.upper, "Upper100"}, {&whole_.middle, "Mid100"}, {&whole_.lower, "Lower100"}, {&whole_.bars, "Turn100"},
-                      {&part_.upper, "Upper50"}, {&part_.middle, "Mid50"}, {&part_.lower, "Lower50"}, {&part_.bars, "Turn50"}},
-          .price_type = kPriceType2Decimals, .price_rule = PriceRule::kAsManyDecimals, .offset = offset_, .look_back = whole_.percent + offset_};
+          .outputs = {{&whole_.upper, "Upper100"},
+                      {&whole_.middle, "Mid100"},
+                      {&whole_.lower, "Lower100"},
+                      {&whole_.bars, "Turn100"},
+                      {&part_.upper, "Upper50"},
+                      {&part_.middle, "Mid50"},
+                      {&part_.lower, "Lower50"},
+                      {&part_.bars, "Turn50"}},
+          .price_type = kPriceType2Decimals,
+          .price_rule = PriceRule::kAsManyDecimals,
+          .offset = offset_,
+          .look_back = whole_.percent + offset_};
 }
 
 std::string OpFTC::Title(std::string_view input) const {
@@ -58,7 +67,8 @@ std::optional<OpFTC::Turnover> OpFTC::FindTurnover(const Channel& channel, Recor
       continue;
     }
     const bool is_first = turnover.bars == 0;
-    turnover = {is_first ? *high : std::max(*high, turnover.high), is_first ? *low : std::min(*low, turnover.low), turnover.bars + 1, i};
+    turnover = {is_first ? *high : std::max(*high, turnover.high), is_first ? *low : std::min(*low, turnover.low),
+                turnover.bars + 1, i};
     volume_left -= static_cast<uint32_t>(*volume);
     if (volume_left <= 0) return turnover;
   }

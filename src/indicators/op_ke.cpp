@@ -14,14 +14,19 @@ Definition OpKE::Define(Arguments& arguments) {
   width_ = arguments.Real();
   exponential_ = arguments.OptionalFlag();
   return {.keyword = "KE",
-          .parameters = Format("%s,%d,%d,%s,%d", field, length_, unused, FormatSignificant(width_, DBL_DIG), exponential_ ? 1 : 0),
+          .parameters = Format("%s,%d,%d,%s,%d", field, length_, unused, FormatSignificant(width_, DBL_DIG),
+                               exponential_ ? 1 : 0),
           .field_title = Format("KE (%d%s)", length_, exponential_ ? " Exp" : ""),
           .more_inputs = {Format("ATR(%s,%d,0)", arguments.input(), length_),
                           Format("%s(%s,%s,%d,0)", exponential_ ? "EMA" : "MA", arguments.input(), field, length_)},
           .passes_keys_on = false,
-          .inputs = {{&close_, {"Close"}}, {&range_, {"ATR"}, IfMissing::kRefuse, kRangeSeries}, {&average_, {"Close"}, IfMissing::kRefuse, kAverageSeries}},
+          .inputs = {{&close_, {"Close"}},
+                     {&range_, {"ATR"}, IfMissing::kRefuse, kRangeSeries},
+                     {&average_, {"Close"}, IfMissing::kRefuse, kAverageSeries}},
           .outputs = {{&basis_, "Basis"}, {&upper_, "Upper"}, {&lower_, "Lower"}},
-          .price_rule = PriceRule::kOneMoreDecimalOrInteger, .look_back = length_, .reach = 0};
+          .price_rule = PriceRule::kOneMoreDecimalOrInteger,
+          .look_back = length_,
+          .reach = 0};
 }
 
 std::string OpKE::Title(std::string_view input) const {

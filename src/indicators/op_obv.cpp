@@ -1,13 +1,16 @@
 #include "indicators/op_obv.h"
 
-
 #include "indicators/frame/running_total.h"
 
 namespace velmora {
 
 Definition OpOBV::Define(Arguments& arguments) {
-  return {.keyword = "OBV", .field_title = "OBV", .input = std::string(arguments.all()),
-          .inputs = {{&close_, {"Close"}}, {&volume_, {"Volume"}}}, .outputs = {{&total_, "OBV"}}, .price_type = kPriceTypeThousands};
+  return {.keyword = "OBV",
+          .field_title = "OBV",
+          .input = std::string(arguments.all()),
+          .inputs = {{&close_, {"Close"}}, {&volume_, {"Volume"}}},
+          .outputs = {{&total_, "OBV"}},
+          .price_type = kPriceTypeThousands};
 }
 
 std::string OpOBV::Title(std::string_view input) const { return Format("On Balance Volume (%s)", input); }

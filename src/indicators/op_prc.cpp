@@ -9,14 +9,21 @@ namespace velmora {
 Definition OpPRC::Define(Arguments& arguments) {
   length_ = arguments.Length();
   offset_ = arguments.OptionalInteger();
-  return {.keyword = "PRC", .parameters = Format("%d,%d", length_, offset_), .field_title = TitleWithOffset("PRC", length_, offset_),
+  return {.keyword = "PRC",
+          .parameters = Format("%d,%d", length_, offset_),
+          .field_title = TitleWithOffset("PRC", length_, offset_),
           .inputs = {{&high_, {"High", "Close"}}, {&low_, {"Low", "Close"}}},
           .outputs = {{&middle_, "Mid"}, {&upper_, "Upper"}, {&lower_, "Lower"}},
-          .price_type = kPriceType2Decimals, .price_rule = PriceRule::kOneMoreDecimal, .offset = offset_,
-          .look_back = length_ + offset_, .reach = length_ - 1 + UnusedBars()};
+          .price_type = kPriceType2Decimals,
+          .price_rule = PriceRule::kOneMoreDecimal,
+          .offset = offset_,
+          .look_back = length_ + offset_,
+          .reach = length_ - 1 + UnusedBars()};
 }
 
-std::string OpPRC::Title(std::string_view input) const { return Format("Price Range Channels (%s) Len:%d, Off:%d", input, length_, offset_); }
+std::string OpPRC::Title(std::string_view input) const {
+  return Format("Price Range Channels (%s) Len:%d, Off:%d", input, length_, offset_);
+}
 
 // A negative offset keeps as many of the input's first bars out of every window that looks back.
 int32_t OpPRC::UnusedBars() const { return length_ > 1 ? std::max(-offset_, 0) : 0; }

@@ -1,25 +1,31 @@
 #include "library/operator_table.h"
 
-#include "indicators/op_ama.h"
-#include "indicators/op_ema.h"
-#include "indicators/op_cci.h"
-#include "indicators/op_mfloi.h"
 #include "indicators/op_adi.h"
-#include "indicators/op_obv.h"
-#include "indicators/op_ftc.h"
-#include "indicators/op_prc.h"
-#include "indicators/op_ke.h"
-#include "indicators/op_chop.h"
 #include "indicators/op_adx.h"
+#include "indicators/op_ama.h"
 #include "indicators/op_atr.h"
 #include "indicators/op_bb.h"
+#include "indicators/op_cci.h"
+#include "indicators/op_chop.h"
+#include "indicators/op_ema.h"
+#include "indicators/op_ftc.h"
+#include "indicators/op_iday.h"
+#include "indicators/op_ke.h"
 #include "indicators/op_ma.h"
 #include "indicators/op_macd.h"
+#include "indicators/op_mfloi.h"
 #include "indicators/op_mom.h"
+#include "indicators/op_obv.h"
+#include "indicators/op_opt_vol.h"
+#include "indicators/op_prc.h"
+#include "indicators/op_psar.h"
+#include "indicators/op_pvt.h"
 #include "indicators/op_rsi.h"
 #include "indicators/op_srsi.h"
 #include "indicators/op_stoc.h"
+#include "indicators/op_vola.h"
 #include "indicators/op_wmsr.h"
+#include "indicators/op_zig.h"
 #include "indicators/vendor/op_dmx.h"
 #include "indicators/vendor/op_jma.h"
 #include "indicators/vendor/op_vel.h"
@@ -86,6 +92,7 @@ constexpr OperatorClass kOperatorClasses[] = {
     {OpType::kSRSI, MakeOperator<OpSRSI>},
     {OpType::kATR, MakeOperator<OpATR>},
     {OpType::kAMA, MakeOperator<OpAMA>},
+    {OpType::kVOLA, MakeOperator<OpVOLA>},
     {OpType::kDDO, MakeOperator<OpDDO>},
     {OpType::kMFLOI, MakeOperator<OpMFLOI>},
     {OpType::kADI, MakeOperator<OpADI>},
@@ -93,12 +100,17 @@ constexpr OperatorClass kOperatorClasses[] = {
     {OpType::kKE, MakeOperator<OpKE>},
     {OpType::kFTC, MakeOperator<OpFTC>},
     {OpType::kWlab, MakeOperator<OpWlab>},
+    {OpType::kPVT, MakeOperator<OpPVT>},
     {OpType::kPPO, MakeOperator<OpPPO>},
     {OpType::kTSV, MakeOperator<OpTSV>},
     {OpType::kLargerVolume, MakeOperator<OpMath>},
+    {OpType::kZIG, MakeOperator<OpZIG>},
+    {OpType::kOptVol, MakeOperator<OpOptVol>},
+    {OpType::kIDAY, MakeOperator<OpIDAY>},
     {OpType::kJMA, MakeOperator<OpJMA>},
     {OpType::kVEL, MakeOperator<OpVEL>},
     {OpType::kDMX, MakeOperator<OpDMX>},
+    {OpType::kPSAR, MakeOperator<OpPSAR>},
     {OpType::kDT, MakeOperator<OpDT>},
 };
 

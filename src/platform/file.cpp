@@ -67,6 +67,24 @@ bool File::Resize(uint64_t size) { return file_ && file_->Resize(size); }
 
 bool File::Flush() { return file_ && file_->Flush(); }
 
+bool ForEachLine(File& file, const std::function<void(std::string_view)>& visit) {
+  std::string line;
+  uint8_t piece[4096];
+  for (std::optional<size_t> read; (read = file.Read(piece)) != 0u;) {
+    if (!read) return false;
+    for (const uint8_t byte : std::span(piece, *read)) {
+      if (byte == '\n') {
+        visit(line);
+        line.clear();
+      } else {
+        line += static_cast<char>(byte);
+      }
+    }
+  }
+  if (!line.empty()) visit(line);
+  return true;
+}
+
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path) {
   return ReadWhole<std::vector<uint8_t>>(path);
 }

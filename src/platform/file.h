@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "platform/file_system.h"
@@ -41,6 +42,9 @@ class File {
   std::unique_ptr<OpenFile> file_;
   uint64_t position_ = 0;
 };
+
+// Hands over each line from the file's position on, without its LF. False after a read error.
+[[nodiscard]] bool ForEachLine(File& file, const std::function<void(std::string_view)>& visit);
 
 // Nothing when the file cannot be read, or is larger than any file that the library reads whole (256 MiB).
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path);

@@ -1,8 +1,6 @@
 #include "web/web_link_map.h"
 
 #include <algorithm>
-#include <array>
-#include <utility>
 
 #include "foundation/settings.h"
 #include "foundation/static_order.h"
@@ -46,17 +44,8 @@ bool WebLinkMap::LoadUrlCacheFile(const std::string& path) {
   File file = File::Open(path, OpenMode::kRead);
   if (!file) return Complain("Plotwell was unable to load the URL cache file %s. Please reinstall Plotwell.", path);
 
-  std::string line;
-  std::array<uint8_t, 4096> piece;
-  for (std::optional<size_t> read; (read = file.Read(piece)) != 0u;) {
-    if (!read) return Complain("An error occurred while reading %s.", path);
-    for (const char c : AsText(std::span(piece).first(*read))) {
-      line += c;
-      if (c == '\n') TakeLine(std::exchange(line, ""));
-    }
-  }
-  TakeLine(line);
-  return true;
+  const auto take = [this](std::string_view line) { TakeLine(std::string(line)); };
+  return ForEachLine(file, take) || Complain("An error occurred while reading %s.", path);
 }
 
 void WebLinkMap::TakeLine(std::string line) {

@@ -102,8 +102,8 @@ void OpIndicator::Recompute(RecordRange changed) {
     if (bars.last > seen_.last) changed.Include({seen_.last + 1, bars.last});
   }
   seen_ = bars;
-  if (changed.empty()) return;
   RefreshInputFields();
+  if (changed.empty()) return;
   RunPass(Affected(changed));
 }
 
