@@ -101,12 +101,10 @@ RangeResult OpPVT::UpdateRange(RecordRange range) {
   return RangeResult::kStarted;
 }
 
+// A bar either belongs to the period before it or closes that period.
 RecordRange OpPVT::Affected(RecordRange changed) const {
   const RecordRange bars = input().window();
-  RecordRange range = bars.Overlap({changed.first, bars.last});
-  const std::optional<uint32_t> period = PeriodOf(range.first);
-  while (range.first > bars.first && PeriodOf(range.first - 1) == period) --range.first;
-  return range;
+  return {GoBack(std::min(changed.first, bars.last), 1).value_or(bars.first), bars.last};
 }
 
 std::vector<PivotPeriod> OpPVT::GatherPeriods(RecordRange bars) const {

@@ -33,6 +33,7 @@ TimeIndex ScriptedBars::GetIndex(ETime time) const {
 }
 
 std::optional<ETime> ScriptedBars::GetETime(RecordIndex index, WhichTime which) const {
+  if (time_ends_with_bars && !loaded().Contains(index)) return std::nullopt;
   const int64_t open = request().range.etime0.value() + int64_t{index} * BarLength();
   return ETime(static_cast<uint32_t>(which == WhichTime::kOpen ? open : open + BarLength() - 1));
 }

@@ -41,6 +41,7 @@ class ScriptedBars final : public OpSeriesBase {
   void Publish(RecordIndex first, const std::vector<Bar>& bars);
 
   PriceType price_type = kPriceType2Decimals;
+  bool time_ends_with_bars = false;  // As in a series of trades.
   std::vector<RecordRange> asked;
 
  private:
