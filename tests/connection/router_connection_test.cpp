@@ -1,8 +1,10 @@
 #include <future>
 #include <new>
+#include <stdexcept>
 #include <thread>
 
 #include "connection/connection_fixture.h"
+#include "connection/thread_failures.h"
 #include "foundation/byte_reader.h"
 #include "foundation/byte_writer.h"
 #include "support/fake_network.h"
@@ -312,6 +314,11 @@ TEST_F(ConnectionTest, AShortageOfMemoryCostsOneMessage) {
   router.Send({kData, 0});
   CatchUp();
   EXPECT_TRUE(connection.IsLoggedOn());
+}
+
+TEST(ThreadFailureDeathTest, AnyOtherExceptionEndsTheProcess) {
+  const auto body = EndingProcessOnFailure([] { throw std::logic_error("a faulty handler"); });
+  EXPECT_EXIT(body(), testing::ExitedWithCode(1), "");
 }
 
 TEST_F(ConnectionTest, DoesNotStartWithoutItsRing) {

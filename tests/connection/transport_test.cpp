@@ -165,6 +165,14 @@ TEST_F(FramedSocketTest, AFailedWriteRaisesNoSignalAndBlocksNothing) {
   EXPECT_EQ(router.Next(), Message{2});
 }
 
+TEST_F(FramedSocketTest, ACancelledAttemptLeavesItClosedAndUsable) {
+  socket.Close(/*abortive=*/false);
+  const std::atomic<bool> cancelled = true;
+  EXPECT_EQ(socket.Connect("127.0.0.1", router.port(), cancelled), SocketError::kConnectionAborted);
+  EXPECT_FALSE(socket.IsOpen());
+  EXPECT_EQ(socket.Connect("127.0.0.1", router.port(), never), SocketError::kNone);
+}
+
 TEST_F(FramedSocketTest, NeverConnectsToAnAddressThatMeansNothing) {
   socket.Close(/*abortive=*/false);
   const LoopbackGate gate;
