@@ -6,6 +6,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/static_order.h"
 #include "foundation/text.h"
+#include "platform/thread.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VELMORA_ADDRESS_SANITIZER
@@ -69,7 +70,10 @@ uint16_t DirectoryPlace(const void* address) {
 // Leaves the allocator usable after the library's static objects are gone, for a thread that is still running then.
 union ProcessAllocator {
   ProcessAllocator() : allocator() { allocator.SetPoolStep(kLibraryPoolStep); }
-  ~ProcessAllocator() { allocator.Close(); }
+  ~ProcessAllocator() {
+    // A thread that the system has ended may hold the lock for good.
+    if (!WereThreadsKilled()) allocator.Close();
+  }
 
   EMalloc allocator;
 };

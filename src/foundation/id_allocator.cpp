@@ -13,11 +13,11 @@ constexpr size_t kMostBitmapBytes = INT32_MAX / 8;
 
 uint8_t BitOf(size_t id) { return static_cast<uint8_t>(0x80 >> (id % 8)); }
 
-[[gnu::init_priority(kSharedTableOrder)]] IdAllocator global_id_allocator;
+[[gnu::init_priority(kSharedTableOrder)]] SharedTable<IdAllocator> global_id_allocator;
 
 }  // namespace
 
-IdAllocator& GlobalIdAllocator() { return global_id_allocator; }
+IdAllocator& GlobalIdAllocator() { return global_id_allocator.table; }
 
 int32_t IdAllocator::Alloc() {
   const std::lock_guard lock(mutex_);

@@ -16,11 +16,11 @@ namespace {
 constexpr uint32_t kNewFormMark = 0;
 constexpr uint8_t kRecordsCarryIds = 1;
 
-[[gnu::init_priority(kSharedTableOrder)]] StringDictionary global_dictionary;
+[[gnu::init_priority(kSharedTableOrder)]] SharedTable<StringDictionary> global_dictionary;
 
 }  // namespace
 
-StringDictionary& GlobalDictionary() { return global_dictionary; }
+StringDictionary& GlobalDictionary() { return global_dictionary.table; }
 
 void StringDictionary::Init(int32_t capacity) {
   const WriteGuard guard(lock_);
