@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "platform/file_system.h"
 
@@ -16,6 +17,7 @@ class MemoryFiles final : public FileSystem {
   struct Content {
     std::vector<uint8_t> written;
     uint64_t size = 0;
+    std::optional<size_t> tear_after;
   };
 
   explicit MemoryFiles(uint64_t largest_file = UINT64_MAX) : largest_file_(largest_file) {}
@@ -32,6 +34,9 @@ class MemoryFiles final : public FileSystem {
     return files_.contains(path) ? std::optional(FileInfo{files_[path]->size}) : std::nullopt;
   }
   bool Remove(const std::string& path) override { return files_.erase(path) != 0; }
+
+  // The file's next write fails after this many bytes, as on a full disk.
+  void TearNextWrite(const std::string& path, size_t bytes) { files_.at(path)->tear_after = bytes; }
 
   bool SetModified(const std::string&, UnixTime) override { return false; }
   bool SetCreated(const std::string&, UnixTime) override { return false; }
@@ -55,6 +60,10 @@ class MemoryFiles final : public FileSystem {
       return length;
     }
     bool WriteAt(uint64_t offset, std::span<const uint8_t> bytes) override {
+      if (const auto kept = std::exchange(content_->tear_after, std::nullopt)) {
+        WriteAt(offset, bytes.first(std::min(*kept, bytes.size())));
+        return false;
+      }
       const uint64_t end = offset + bytes.size();
       if (bytes.empty() || end > limit_) return bytes.empty();
       if (end > content_->written.size()) content_->written.resize(static_cast<size_t>(end));

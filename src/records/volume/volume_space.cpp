@@ -46,7 +46,8 @@ bool VolumeSpace::IsNearlyFull() const {
 uint32_t VolumeSpace::Store(EDBBlockHeader& block) {
   const uint32_t address = block.IsComplete() ? Allocate(block.total_size()) : 0;
   if (address == 0 || data_.Write(block, address)) return address;
-  free_.AddFreeExtent({address, block.total_size()});
+  // The header may have been written, and a sound one in free space would mislead a scan of the file.
+  if (!FreeBlock({address, block.total_size()})) free_.AddFreeExtent({address, block.total_size()});
   data_.CountBlocks(-1);
   return 0;
 }
