@@ -6,13 +6,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "client/client_core.h"
 #include "figures.h"
-#include "library/operator_table.h"
-#include "operators/framework/op_manager.h"
-#include "router/client_messages.h"
+#include "offline_client.h"
 #include "support/given_ticks.h"
-#include "support/temp_folder.h"
 
 namespace velmora {
 namespace {
@@ -37,29 +33,11 @@ std::vector<OpGivenTicks::Ticks> MakeBlocks(int ticks) {
 }
 
 double SecondsForReadsAmong(int ticks) {
-  OpManager* manager = nullptr;
-  OpGivenTicks* source = nullptr;
-  const auto make_operator = [&](const OpContext& context) -> std::unique_ptr<OpBase> {
-    if (context.request.type != OpType::kTraces) return CreateOperator(context);
-    return std::unique_ptr<OpBase>(source = new OpGivenTicks(context));
-  };
-  const TempFolder folder;
-  ClientCore client(
-      folder.path(),
-      [&](ClientCore& core) { return std::unique_ptr<OpManager>(manager = new OpManager(core, make_operator)); }, {});
-  if (!client.Start()) throw std::runtime_error("the client did not start");
-  client.permissions().OnPermissions(router::PermissionsAnswer(std::vector<uint32_t>{0xF000'0000}));
-  router::Listing listing;
-  listing.symbol = "ABC";
-  listing.server_id = 1;
-  listing.permission_slot = 0;
-  client.symbols().OnSymbolIds(router::SymbolAnswer("ABC", listing), *manager);
-
-  const auto set = manager->CreateTRecordSet("ABC,T", AutoUpdate::kFollow);
-  if (!set) throw std::runtime_error("the request was refused");
+  OfflineClient<OpGivenTicks> client(OpType::kTraces);
+  const auto set = client.Open("ABC,T");
   set->Init(ticks, 0);
-  const std::lock_guard guard(manager->lock());
-  source->Place(1 - ticks / kTicksPerBlock, MakeBlocks(ticks));
+  const std::lock_guard guard(client.manager().lock());
+  client.source().Place(1 - ticks / kTicksPerBlock, MakeBlocks(ticks));
 
   const int16_t price = set->GetFieldIx("Price");
   std::minstd_rand random(2);

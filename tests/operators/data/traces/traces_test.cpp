@@ -1,0 +1,215 @@
+#include <gmock/gmock.h>
+
+#include "operators/data/traces/op_intraday.h"
+#include "operators/data/traces/op_traces.h"
+#include "router/history_messages.h"
+#include "support/operator_test.h"
+#include "support/recording_sink.h"
+
+namespace velmora {
+namespace {
+
+using Ticks = std::vector<TickEntry>;
+using Values = std::vector<std::optional<int32_t>>;
+constexpr std::nullopt_t kNone = std::nullopt;
+constexpr uint32_t kServerId = 77;
+
+ETime At(int hour, int minute, int day = 18) { return ETime::FromCalendar(2003, 6, day, hour, minute); }
+
+TickEntry Trade(ETime time, int32_t price, uint32_t size = 100, uint16_t flags = 0) {
+  return {.Time = time.value() / ETime::kMinute,
+          .PriceType = kPriceType2Decimals,
+          .Flags = static_cast<uint16_t>(tick_flags::kSale | flags),
+          .Price = price,
+          .Size = size};
+}
+
+// A ready client that knows "ABC". It is noon, so bar 0 opens at 12:00.
+class TracesTest : public ConnectedOperatorTest {
+ protected:
+  void SetUp() override {
+    BecomeReady();
+    LearnSymbol("ABC", {.symbol = "ABC", .server_id = kServerId, .name = "Abc Inc."});
+  }
+
+  std::unique_ptr<TRecordSet> OpenBars(std::string_view request, int count) {
+    auto set = Open(request, AutoUpdate::kFixed);
+    set->SetSink(&sink);
+    set->Init(count, 0);
+    return set;
+  }
+
+  router::TraceRequest OnlyRequest() {
+    const auto requests = Sent(MessageType::kHistory);
+    if (requests.size() != 1) throw std::runtime_error(std::to_string(requests.size()) + " history requests");
+    return router::ParseTraceRequest(requests.front()).value();
+  }
+
+  void SendChunk(const router::TraceRequest& request, uint16_t number, const Ticks& ticks) {
+    Receive(router::TracePart(request, number, ticks.front().GetETime(), ticks.back().GetETime(), ticks));
+  }
+
+  // The chunks come newest first.
+  void Reply(const router::TraceRequest& request, const std::vector<Ticks>& chunks) {
+    for (uint16_t number = 0; number < chunks.size(); ++number) SendChunk(request, number, chunks[number]);
+    Receive(router::HistoryEnd(request));
+  }
+
+  void Tick(const TickEntry& tick) {
+    UnderLock([&] { Live(OpType::kTraces).OnRealtimeTick(tick); });
+  }
+
+  static Values Read(const TRecordSet& set, int32_t bar,
+                     std::vector<const char*> fields = {"Open", "High", "Low", "Close", "Volume"}) {
+    Values values(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (uint32_t value; set.GetRecDWord(bar, set.GetFieldIx(fields[i]), &value)) values[i] = value;
+    }
+    return values;
+  }
+
+  RecordingSink sink;
+};
+
+TEST_F(TracesTest, BuildsBarsFromHistoryAndGoesOnLive) {
+  const auto bars = OpenBars("ABC,5", 3);
+  const auto request = OnlyRequest();
+  EXPECT_EQ(request.from, At(11, 50));
+  EXPECT_EQ(request.to, ETime());
+  EXPECT_TRUE(bars->IsRequestPending());
+
+  Reply(request,
+        {{Trade(At(11, 57), 1025), Trade(At(12, 0), 1030)}, {Trade(At(11, 55), 1010), Trade(At(11, 56), 1000)}});
+  EXPECT_EQ(Read(*bars, -1), (Values{1010, 1025, 1000, 1025, 300}));
+  EXPECT_EQ(Read(*bars, -1, {"AvgHL", "AvgHLC", "AvgOHLC", "AvgOC"}), (Values{1012, 1016, 1015, 1017}));
+  EXPECT_EQ(bars->GetPriceType(bars->GetFieldIx("AvgHL")), kPriceType2Decimals);
+  EXPECT_EQ(sink.Take(), (SinkCalls{SinkCall::Changed(-1, 0), SinkCall::Complete()}));
+
+  Tick(Trade(At(12, 4), 1020, 50));
+  Tick(Trade(At(12, 4), 1020, 30, tick_flags::kNegativeSize));
+  Tick(Trade(At(12, 4), 1, 999, tick_flags::kBid));
+  Tick(Trade(At(12, 5), 2000, 7, tick_flags::kKeepIndividually));
+  Tick(Trade(At(17, 0), 1));
+  EXPECT_EQ(Read(*bars, 0), (Values{1030, 1030, 1020, 1020, 120}));
+  EXPECT_EQ(Read(*bars, 1, {"Close", "FilterHigh", "Volume"}), (Values{kNone, 2000, 7}));
+}
+
+TEST_F(TracesTest, TicksThatOvertakeAReplyEnterTheirBarOnce) {
+  const auto bars = OpenBars("ABC,5", 1);
+  auto request = OnlyRequest();
+  Ticks history{Trade(At(12, 0), 10), Trade(At(12, 1), 11)};
+  for (const int32_t volume : {300, 400}) {
+    SendChunk(request, 0, history);
+    Tick(history.emplace_back(Trade(At(12, volume / 100), volume)));
+    Receive(router::HistoryEnd(request));
+    EXPECT_EQ(Read(*bars, 0), (Values{10, volume, 10, volume, volume}));
+
+    Receive(router::TraceChangeNotice(kServerId, At(12, 1)));
+    PassTime(0);
+    request = OnlyRequest();
+    EXPECT_EQ(request.from, At(12, 0));
+  }
+  Reply(request, {{Trade(At(12, 0), 10), Trade(At(12, 1), 12)}});
+  EXPECT_EQ(Read(*bars, 0), (Values{10, 12, 10, 12, 200}));
+}
+
+TEST_F(TracesTest, ResumesBelowTheBuildFloorAndFetchesOlderHistory) {
+  const auto bars = OpenBars("ABC,1", 1);
+  // Two sessions of 390 bars lie between the 16th and the 18th at noon.
+  Reply(OnlyRequest(),
+        {{Trade(At(11, 59, 16), 4), Trade(At(12, 0, 16), 5), Trade(At(12, 0), 6)}, {Trade(At(11, 58, 16), 3)}});
+  EXPECT_EQ(Read(*bars, -780, {"Volume"}), Values{kNone});
+
+  bars->SetNRecs(800, true);
+  const auto older = OnlyRequest();
+  EXPECT_EQ(older.to.value(), At(11, 58, 16).value() - 1);
+  Reply(older, {{Trade(At(11, 57, 16), 2)}});
+  for (const int32_t price : {2, 3, 4, 5})
+    EXPECT_EQ(Read(*bars, price - 785, {"Close", "Volume"}), (Values{price, 100}));
+  EXPECT_EQ(Read(*bars, 0, {"Volume"}), Values{100});
+}
+
+TEST_F(TracesTest, AsksAgainForARequestLostWithTheConnection) {
+  const auto bars = OpenBars("ABC,5", 2);
+  OnlyRequest();
+  DropConnection();
+  LogOn();
+  Reply(OnlyRequest(), {{Trade(At(12, 0), 10)}});
+  EXPECT_FALSE(bars->IsRequestPending());
+  EXPECT_EQ(Read(*bars, 0, {"Close"}), Values{10});
+}
+
+TEST_F(TracesTest, DropsAChunkThatIsCutShort) {
+  const auto bars = OpenBars("ABC,5", 2);
+  const auto request = OnlyRequest();
+  SendChunk(request, 0, {Trade(At(12, 0), 10)});
+  auto cut = router::TracePart(request, 1, At(11, 55), At(11, 55), Ticks{Trade(At(11, 55), 9)});
+  cut.pop_back();
+  Receive(cut);
+  Receive(router::HistoryEnd(request));
+  EXPECT_EQ(Read(*bars, -1, {"Close"}), Values{kNone});
+  EXPECT_EQ(Read(*bars, 0, {"Close"}), Values{10});
+}
+
+TEST_F(TracesTest, HistoricAndFilteredBarsAreNotSharedWithPlainOnes) {
+  const auto historic = OpenBars("ABC,5,&EndDate=06/17/2003&EndTime=15:00", 1);
+  EXPECT_EQ(OnlyRequest().to, At(15, 0, 17));
+  EXPECT_THAT(UnderLock([&] { return Live(OpType::kTraces).GetTitle(); }),
+              testing::Optional(testing::EndsWith(", Time/Sales {Historic}")));
+
+  const auto large = OpenBars("ABC,5,&FilterVolume=100&FilterExg=N,Q,P", 1);
+  const TraceFilter filter = OnlyRequest().filter;
+  EXPECT_EQ(filter.exchange_count, 2);
+  for (const uint32_t size : {99, 100}) {
+    TickEntry trade = Trade(At(12, 0), 10, size);
+    trade.Exchange = 'Q';
+    Tick(trade);
+  }
+  EXPECT_EQ(Read(*large, 0, {"Volume"}), Values{100});
+
+  const auto plain = OpenBars("ABC,5", 1);
+  EXPECT_EQ(OnlyRequest().to, ETime());
+  EXPECT_EQ(Read(*plain, 0, {"Volume"}), Values{kNone});
+}
+
+TEST_F(TracesTest, AdjustsForASplitAndMarksItsDay) {
+  client().corp_acts().AddAction("NYSE:ABC", {At(0, 0).value(), 2.5, 1.25});
+  const auto bars = OpenBars("ABC,30", 8);
+  Reply(OnlyRequest(), {{Trade(At(15, 45, 17), 100, 300), Trade(At(12, 0), 51)}});
+  EXPECT_EQ(Read(*bars, -6, {"Close", "Volume", "CorpActs"}), (Values{50, 600, kNone}));
+  double term = 0;
+  EXPECT_TRUE(bars->GetRecDouble(-5, bars->GetFieldIx("CorpActsN"), &term));
+  EXPECT_EQ(term, 2.5);
+  EXPECT_EQ(
+      UnderLock([&] { return Live<OpIntraday>(OpType::kIntraday).GetCorpActText(-5, bars->GetFieldIx("CorpActs")); }),
+      "2.5 for 1.25");
+}
+
+TEST_F(TracesTest, WholeNumberBarsTakeOnAFinerPriceTypeButNeverNone) {
+  const auto bars = OpenBars("ABC,5", 1);
+  for (const PriceType type : {kPriceTypeNone, kPriceTypeInteger, kPriceType2Decimals}) {
+    TickEntry trade = Trade(At(12, 0), 7);
+    trade.PriceType = type;
+    Tick(trade);
+  }
+  EXPECT_EQ(Read(*bars, 0), (Values{700, 700, 7, 7, 200}));
+}
+
+class SlowTracesTest : public TracesTest {
+ protected:
+  SlowTracesTest() { folder.Write("VelmoraClient.ini", "Network=slow\n" + folder.ReadText("VelmoraClient.ini")); }
+};
+
+// The default session lasts six and a half hours.
+TEST_F(SlowTracesTest, TradesAreThinnedOutAsFarAsTheBarsAllow) {
+  const std::pair<const char*, int> cases[] = {
+      {"ABC,7", 1}, {"ABC,5", 5}, {"ABC,10", 5}, {"ABC,45", 15}, {"ABC,120", 30}};
+  for (const auto& [request, granularity] : cases) {
+    const auto bars = Open(request);
+    EXPECT_EQ(UnderLock([&] { return Live<OpTraces>(OpType::kTraces).FormatSymbolAndGranularity(); }),
+              "NYSE:ABC" + std::to_string(granularity));
+  }
+}
+
+}  // namespace
+}  // namespace velmora
