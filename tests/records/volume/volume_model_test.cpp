@@ -234,6 +234,19 @@ TEST_F(VolumeTest, ClosesASmallGapInAFileThatCannotGrow) {
   volume.reset();
 }
 
+TEST_F(VolumeTest, AHalfWrittenBlockDoesNotMisleadALaterScan) {
+  Add(Block(1, 1000, 1500));
+  memory.TearNextWrite(kDataPath, 50);
+  EXPECT_EQ(volume->AddBlock(Block(1, 2000, 2500, 200)), 0u);
+  Add(Block(2, 1000, 1500, 300));
+  ASSERT_TRUE(volume->DeleteKey(2));
+  // It begins inside the half-written block, and ends beyond it.
+  ASSERT_EQ(Add(Block(1, 2000, 2500, 400)), 220u);
+
+  ASSERT_TRUE(volume->RebuildFreeList(1000));
+  EXPECT_EQ(volume->GetFreeExtents(), (Extents{{120, 100}}));
+}
+
 TEST_F(VolumeTest, TakesBackAMoveWhoseLinksCannotBeWritten) {
   Add(Block(2, 10, 20, 40));
   AddChain(1, 2);
