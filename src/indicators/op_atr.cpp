@@ -1,5 +1,7 @@
 #include "indicators/op_atr.h"
 
+#include <cmath>
+
 #include "indicators/frame/smoothing.h"
 
 namespace velmora {
@@ -30,7 +32,7 @@ void OpATR::Compute(Pass& pass) {
   for (const RecordIndex i : pass.range()) {
     const auto range = ranges_.At(i);
     if (!range) continue;
-    average = Smooth(average, range->size(), factor);
+    average = Smooth(average, std::abs(range->size()), factor);
     pass.Store(average_, i, average);
   }
 }

@@ -58,7 +58,7 @@ double OpFTC::AwaitFloat() const {
 
 // Walks back from bar `i` to bar `first` at most, until the channel's part of the float has traded.
 std::optional<OpFTC::Turnover> OpFTC::FindTurnover(const Channel& channel, RecordIndex i, RecordIndex first) const {
-  double volume_left = channel.percent * float_ * 0.01;
+  double volume_left = channel.percent * float_ / 100;
   for (Turnover turnover; i >= first; --i) {
     const auto high = high_.At(i), low = low_.At(i);
     const auto volume = volume_.IntegerAt(i);

@@ -34,6 +34,7 @@ std::string OpKE::Title(std::string_view input) const {
 }
 
 void OpKE::Compute(Pass& pass) {
+  if (average_.price_type() == kPriceTypeThousands) set_price_type(kPriceTypeThousands);
   for (const RecordIndex i : pass.range()) {
     const auto average = average_.At(i), range = range_.At(i);
     if (!average || !range) continue;

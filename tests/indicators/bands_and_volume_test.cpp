@@ -91,6 +91,37 @@ TEST_F(VolumeStudiesTest, OptionVolumeSumsTheCompanionsListOnTheTick) {
   EXPECT_TRUE(Refuses(Call("OPTVOL(ABC," + host_folder.PathOf("missing") + ")")));
 }
 
+TEST_F(BandsTest, TheDirectionalIndexContinuesFromZero) {
+  const Study movement = Watch("ADX(ABC,1,2)");
+  Publish(0, std::vector<Bar>(3, {9, 10, 8, 9, 1}));
+  Publish(3, {{9, 11, 8, 9, 1}});
+  EXPECT_THAT(movement.Read("ADX", {1, 3}), AreNear({kAbsent, 0, 50}));
+}
+
+TEST_F(BandsTest, KeltnerChannelsAroundVolumesAreCounts) {
+  Publish(0, kBars);
+  EXPECT_EQ(Watch("KE(ABC,Volume,2,0,2)").set().GetPriceType(0), kPriceTypeThousands);
+}
+
+TEST_F(BandsTest, DescribeThemselves) {
+  const std::vector<std::string> bands = {"Basis", "Upper", "Lower"};
+  const std::pair<Call, Description> cases[] = {
+      {"BB(ABC,Close,5,2.5)",
+       {"Bollinger Bands (ABC) Len:5, StdDev:2.5", "BB(ABC,Close,5,2.5)", {"BB(5,2.5)"}, bands, 5, 15}},
+      {"PRC(ABC,6,1)",
+       {"Price Range Channels (ABC) Len:6, Off:1", "PRC(ABC,6,1)", {"PRC(6,1)"}, {"Mid", "Upper", "Lower"}, 7, 15}},
+      {"CHOP(ABC,8)",
+       {"Choppiness (ABC) Len:8", "CHOP(ABC,8)", {"CHOP(8)"}, {"TR", "TrueHigh", "TrueLow", "Chop"}, 8, 13}},
+      {"CCI(ABC,AvgHLC,9)", {"CCI (ABC) Len:9", "CCI(ABC,AvgHLC,9)", {"CCI(9)"}, {"CCI", "SMATP"}, 9, 14}},
+      {"ADX(ABC,7,5)", {"ADX (ABC) 7 5", "ADX(ABC,7,5)", {"ADX", "+DI", "-DI"}, {"ADX", "+DI", "-DI", "TR"}, 13, 12}},
+      {"ATR(ABC,14)", {"ATR (ABC) Len:14, Off:0", "ATR(ABC,14,0)", {"ATR(14)"}, {"ATR"}, 29, 15, true}},
+      // Its average true range looks back further than it does itself.
+      {"KE(ABC,Close,20,7,1.5,1)",
+       {"Keltner Channels (ABC) Len:20, MaType:Exp", "KE(ABC,Close,20,7,1.5,1)", {"KE (20 Exp)"}, bands, 61, 15}},
+  };
+  for (const auto& [call, description] : cases) EXPECT_EQ(Describe(call), description);
+}
+
 TEST_F(BandsTest, RefusesIncompleteAndImpossibleCalls) {
   for (const char* call : {"BB(ABC,Close)", "BB(ABC,Clos,20,2)", "ATR(ABC,0)", "ADX(ABC,14)", "KE(ABC,Close,20,0)",
                            "PRC(ABC,0)", "FTC(ABC,100,0,50)", "MFLOI(ABC)", "CCI(ABC,Close)", "OBV(OBV(ABC))"}) {
