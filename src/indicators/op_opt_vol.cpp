@@ -5,6 +5,8 @@
 
 #include "client/client_core.h"
 #include "indicators/option_list.h"
+#include "operators/framework/op_manager.h"
+#include "platform/dialogs.h"
 #include "platform/path.h"
 #include "platform/process.h"
 
@@ -33,8 +35,13 @@ OptionalText OpOptVol::GetExpr(ExprForm /*form*/) const {
 
 bool OpOptVol::Start() {
   const std::string scratch = JoinPath(client().GetDataFolder(), Format("OPT%u-%u", CurrentProcessNumber(), tag()));
+  const OptionList list = LoadSymbolList(file_name_, scratch);
+  if (list.cut_short) {
+    const std::string text = Format("An error occurred while reading %s.", std::string_view(file_name_));
+    manager().lock().AfterLeaving([text] { ShowMessageBox("", text, DialogStyle::kWarning); });
+  }
   OpRequest option_request = input_request();
-  for (const ListedOption& option : LoadSymbolList(file_name_, scratch)) {
+  for (const ListedOption& option : list.options) {
     option_request.expression_id = GlobalDictionary().FindOrAdd(option.symbol);
     OpInput* const series = OpenInput(option_request);
     if (series) (option.is_put ? puts_ : calls_).inputs.push_back(series);

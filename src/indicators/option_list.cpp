@@ -1,7 +1,6 @@
 #include "indicators/option_list.h"
 
 #include "foundation/text.h"
-#include "platform/dialogs.h"
 #include "platform/file.h"
 #include "platform/path.h"
 
@@ -13,34 +12,33 @@ std::string CompanionOf(const std::string& path) {
   return extension == std::string::npos ? path : path.substr(0, FolderOf(path).size() + extension) + ".syn";
 }
 
-std::vector<ListedOption> ReadList(File file, std::string_view name) {
-  std::vector<ListedOption> options;
+OptionList ReadList(File file) {
+  OptionList list;
   bool in_puts = false;
-  const bool complete = ForEachLine(file, [&](std::string_view line) {
+  list.cut_short = !ForEachLine(file, [&](std::string_view line) {
     const std::string text = ToUpper(line);
     const std::string_view symbol = Trim(std::string_view(text).substr(0, text.find(',')));
     if (text.starts_with("#CALLS") || text.starts_with("#PUTS")) {
       in_puts = text.starts_with("#PUTS");
     } else if (!symbol.empty()) {
-      options.push_back({std::string(symbol), in_puts});
+      list.options.push_back({std::string(symbol), in_puts});
     }
   });
-  if (!complete) ShowMessageBox("", Format("An error occurred while reading %s.", name), DialogStyle::kWarning);
-  return options;
+  return list;
 }
 
 }  // namespace
 
-std::vector<ListedOption> LoadSymbolList(std::string_view file_name, const std::string& scratch_path) {
+OptionList LoadSymbolList(std::string_view file_name, const std::string& scratch_path) {
   // Creating it anew makes sure that the scratch file is nobody else's.
   if (!File::Open(scratch_path, OpenMode::kCreateNew)) return {};
   const std::string path = ToNativePath(file_name);
-  std::vector<ListedOption> options;
+  OptionList list;
   if (CopyWholeFile(CompanionOf(path), scratch_path) || CopyWholeFile(path, scratch_path)) {
-    options = ReadList(File::Open(scratch_path, OpenMode::kRead), path);
+    list = ReadList(File::Open(scratch_path, OpenMode::kRead));
   }
   Files().Remove(scratch_path);
-  return options;
+  return list;
 }
 
 }  // namespace velmora
