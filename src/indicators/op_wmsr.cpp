@@ -37,7 +37,7 @@ std::string OpWMSR::Title(std::string_view input) const {
 void OpWMSR::Compute(Pass& pass) {
   MovingSum raws(pass, raw_, smoothing_);
   range_.ForEachBar(pass, [&](RecordIndex i, double close, double lowest, double highest) {
-    const double raw = highest == lowest ? -100 : (close - highest) / (highest - lowest) * 100;
+    const double raw = CloseInRange::IsFlat(lowest, highest) ? -100 : (close - highest) / (highest - lowest) * 100;
     pass.Store(raw_, i, raw);
     raws.Add(i, raw);
     const double average = raws.mean();

@@ -17,7 +17,7 @@ void Stochastics::Compute(Pass& pass) {
   MovingSum raws(pass, raw_, k_length_);
   MovingSum ks(pass, k_, d_length_);
   range_.ForEachBar(pass, [&](RecordIndex i, double close, double lowest, double highest) {
-    const double raw = highest == lowest ? 100 : (close - lowest) / (highest - lowest) * 100;
+    const double raw = CloseInRange::IsFlat(lowest, highest) ? 100 : (close - lowest) / (highest - lowest) * 100;
     pass.Store(raw_, i, raw);
     raws.Add(i, raw);
     const double k = raws.mean();

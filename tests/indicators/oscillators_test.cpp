@@ -77,6 +77,13 @@ TEST_F(OscillatorsTest, StochasticRSIPlacesTheRSIInItsOwnRange) {
   EXPECT_THAT(Watch("SRSI(ABC,1,3,1)").Read("Raw", {1, 4}), AreNear({kAbsent, 100, 0, 50}));
 }
 
+// Both averages of the RSI shrink alike while the price stands still, so only rounding moves it.
+TEST_F(OscillatorsTest, StochasticRSIOfAPriceThatStandsStillIsThatOfAFlatRange) {
+  Publish(0, BarsAt({10, 10.37, 10.11, 10.52, 10.23, 10.41, 10.3}));
+  Publish(7, BarsAt(Values(40, 10.3)));
+  EXPECT_THAT(Watch("SRSI(ABC,5,7,1)").Read("Raw", {17, 46}), AreNear(Values(30, 100.0)));
+}
+
 TEST_F(OscillatorsTest, MomentumInItsThreeModes) {
   Publish(0, BarsAt({0, 4, kAbsent, 3, 5}));
   EXPECT_THAT(Watch("MOM(ABC,Close,2)").Read("Momentum", {1, 4}), AreNear({kAbsent, kAbsent, 3, 1}));

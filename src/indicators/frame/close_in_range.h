@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "indicators/frame/moving_extreme.h"
@@ -11,6 +12,10 @@ namespace velmora {
 // Where each close lies between the highest high and the lowest low of the last records. Unlike in other windows, a
 // record without values counts towards the length.
 struct CloseInRange {
+  // Whether a range is no wider than rounding makes one of computed values, such as the RSI of a price that stands
+  // still.
+  static bool IsFlat(double lowest, double highest) { return std::abs(highest - lowest) <= 1e-12 * std::abs(highest); }
+
   // Calls visit(i, close, lowest, highest) for each bar of the pass that has all three fields.
   template <typename Visit>
   void ForEachBar(const Pass& pass, Visit visit) const {
