@@ -104,6 +104,7 @@ void OpLevelII::OnLoggedOn(bool) {
   }
   if (std::exchange(lookup_unsent_, false)) {
     symbol_.ResolveAgain();
+    lookup_unsent_ = symbol_.index() == 0 && !client().IsLoggedOn();  // The connection may be gone again.
     if (symbol_.status() != SymbolStatus::kPending) OnLookupEnded();
   }
 }

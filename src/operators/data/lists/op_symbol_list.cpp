@@ -100,13 +100,13 @@ void OpSymbolList::FillWith(std::span<const IndustryListing> listings) {
   complete_ = true;
 }
 
-void OpSymbolList::SendRequest() const {
-  client().requests().SendSymbolListRequest(static_cast<uint8_t>(kind_), argument_, tag());
+void OpSymbolList::SendRequest() {
+  asked_ = client().requests().SendSymbolListRequest(static_cast<uint8_t>(kind_), argument_, tag());
 }
 
 // The server starts over, but the sets have heard of the rows so far: those stay, and are not added again.
 void OpSymbolList::OnLoggedOn(bool) {
-  if (complete_) return;
+  if (complete_ || asked_) return;
   SendRequest();
   for (const OwnedText& row : rows_) rows_before_repeat_.insert(row.view());
 }

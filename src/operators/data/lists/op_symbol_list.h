@@ -29,6 +29,7 @@ class OpSymbolList final : public OpWithSets<SymbolSet, ISymbolSetSink> {
   Linger GetLinger() const override { return {.period_ms = 30'000, .ends_on_disconnect = true}; }
 
   void OnLoggedOn(bool user_changed) override;
+  void OnDisconnected() override { asked_ = false; }
   bool OnDataReceive(MessageType type, std::span<const uint8_t> data) override;
   void OnSymbolResolved(std::string_view text, uint32_t symbol_index, bool delayed) override;
 
@@ -45,12 +46,13 @@ class OpSymbolList final : public OpWithSets<SymbolSet, ISymbolSetSink> {
  private:
   bool StartIndustryGroups();
   void FillWith(std::span<const IndustryListing> listings);
-  void SendRequest() const;
+  void SendRequest();
   void AddRows(std::span<const std::string_view> stored_texts);
   void NotifySets(ISymbolSetSink::Kind kind, int32_t a = 0, int32_t b = 0);
 
   Kind kind_ = Kind::kStockOptions;
   EString argument_;
+  bool asked_ = false;  // On this connection. A list can be opened after a logon and still hear of that logon.
   bool complete_ = false;
   EVector<OwnedText> rows_;
   RowNames descriptions_{*this};

@@ -120,6 +120,12 @@ TEST_F(OpSymbolListTest, AnInterruptedListResumesWithoutDoublingRows) {
   EXPECT_TRUE(Sent(MessageType::kSymbolList).empty());
 }
 
+TEST_F(OpSymbolListTest, AListOpenedWhileTheLogonIsBeingAnnouncedIsAskedForOnce) {
+  Open("StockOptions,ABC");
+  manager().BroadcastLoggedOn(/*user_changed=*/false);
+  EXPECT_EQ(Sent(MessageType::kSymbolList).size(), 1u);
+}
+
 TEST_F(OpSymbolListTest, ADescriptionComesLateEvenInUserMode) {
   client().SetUserMode(1);
   Open("StockOptions,ABC");

@@ -216,6 +216,13 @@ TEST_F(OpSnapshotTest, AfterALogonItAsksForHeldAndLostChunks) {
   EXPECT_THAT(Asked(), ElementsAre(15));
 }
 
+TEST_F(OpSnapshotTest, AChangeNoticeMakesItAskAgainForWhatItHolds) {
+  OpenAndFill();
+  manager().DeliverMessage(OpTag{request.tag}, MessageType::kSecondSubscriberRecord, {});
+  PassTime(10'000);
+  EXPECT_THAT(Asked(), ElementsAre(11));
+}
+
 TEST_F(OpSnapshotTest, ASetOpenedWhileLoggedOffIsServedAfterTheLogon) {
   ASSERT_TRUE(client().Start());
   OpenSet();
