@@ -91,15 +91,16 @@ Message TracePart(const TraceRequest& request, uint16_t number, ETime first, ETi
 }
 
 std::vector<Message> TraceAnswer(const TraceRequest& request, std::span<const TickEntry> history) {
+  if (history.empty()) return {HistoryEnd(request)};
+  const ETime end = std::min(history.back().GetETime(), request.to == ETime() ? ETime(UINT32_MAX) : request.to);
+  history = {history.begin(), std::ranges::upper_bound(history, end, {}, &TickEntry::GetETime)};
+
   std::vector<Message> reply;
-  for (bool newest = true; !history.empty(); newest = false) {
-    const ETime latest = history.back().GetETime();
-    const ETime first(latest.value() / kBlockSpan * kBlockSpan);
-    const ETime last = newest ? latest : ETime(first.value() + kBlockSpan - 1);
+  while (!history.empty()) {
+    const ETime first(history.back().GetETime().value() / kBlockSpan * kBlockSpan);
+    const ETime last = std::min(end, ETime(first.value() + kBlockSpan - 1));
     const std::span block(std::ranges::lower_bound(history, first, {}, &TickEntry::GetETime), history.end());
-    if (request.to == ETime() || first <= request.to) {
-      reply.push_back(TracePart(request, static_cast<uint16_t>(reply.size()), first, last, block));
-    }
+    reply.push_back(TracePart(request, static_cast<uint16_t>(reply.size()), first, last, block));
     if (first <= request.from) break;
     history = history.first(history.size() - block.size());
   }

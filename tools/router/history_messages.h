@@ -39,7 +39,7 @@ Message TracePart(const TraceRequest& request, uint16_t number, ETime first, ETi
                   std::span<const TickEntry> ticks);
 
 // A whole reply. `history` is all that the symbol has, oldest first. It is cut at every full and half hour, so that a
-// block begins at the same time in every reply.
+// block begins at the same time in every reply. Nothing later than the end of the request is sent.
 std::vector<Message> TraceAnswer(const TraceRequest& request, std::span<const TickEntry> history);
 
 // Makes the client ask again for the ticks from `from` on.

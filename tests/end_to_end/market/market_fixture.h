@@ -24,6 +24,7 @@ class MarketFixture : public testing::Test {
     status.on_need_logon = [&](char*, char*) { client.SendLogon("alice", "secret"); };
     ASSERT_TRUE(client.Connect(&status));
     ASSERT_TRUE(status.Await("<ready>"));
+    client.SetTimer(100);  // What the server says has changed is asked for again by the timer.
   }
 
   ~MarketFixture() override { client.Shutdown(); }
