@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -33,7 +34,22 @@ class PendingRequest {
   }
 
   // Also for a request that could not be sent: Abandon then gives it back after the next logon.
-  void Begin(TimeSpan span) { out_ = span; }
+  void Begin(TimeSpan span) {
+    out_ = span;
+    replies_ahead_ = replies_due_;
+  }
+
+  // An operator that also asks for refreshes counts all that it sends, so that it can tell the replies apart: they
+  // come in order, and all look alike.
+  void CountSent() { ++replies_due_; }
+  // True when the reply that has ended is that of the pending request.
+  [[nodiscard]] bool CountReplyEnd() {
+    if (replies_due_ > 0) --replies_due_;
+    if (replies_ahead_ == 0) return pending();
+    --replies_ahead_;
+    return false;
+  }
+  void ForgetDueReplies() { replies_due_ = replies_ahead_ = 0; }
 
   // The request has been answered. Returns what was wanted meanwhile.
   [[nodiscard]] std::optional<TimeSpan> Finish() {
@@ -55,6 +71,8 @@ class PendingRequest {
 
   std::optional<TimeSpan> out_;
   std::optional<TimeSpan> deferred_;
+  uint32_t replies_due_ = 0;
+  uint32_t replies_ahead_ = 0;  // Of the pending request's.
 };
 
 }  // namespace velmora

@@ -29,13 +29,13 @@ bool OpESArray::Start() {
 }
 
 void OpESArray::OnLoggedOn(bool /*user_changed*/) {
-  // The lost request goes first, so that the first reply to end is its own.
   if (request_.pending() && !request_reached_server_) ContinueWith(request_.Abandon());
   RefreshFrom(ETime());
 }
 
 void OpESArray::OnDisconnected() {
   request_reached_server_ = false;
+  request_.ForgetDueReplies();
   ForgetReply();
 }
 
@@ -73,12 +73,14 @@ void OpESArray::RefreshFrom(ETime time) {
 }
 
 bool OpESArray::Ask(TimeSpan span) {
-  return client().requests().SendHistoryRequest({.kind = HistoryKind::kDailyArrays,
-                                                 .symbol_index = symbol_.index(),
-                                                 .tag = tag(),
-                                                 .from = span.from.value(),
-                                                 .to = span.to.value(),
-                                                 .begin_given = true});
+  const bool sent = client().requests().SendHistoryRequest({.kind = HistoryKind::kDailyArrays,
+                                                            .symbol_index = symbol_.index(),
+                                                            .tag = tag(),
+                                                            .from = span.from.value(),
+                                                            .to = span.to.value(),
+                                                            .begin_given = true});
+  if (sent) request_.CountSent();
+  return sent;
 }
 
 void OpESArray::ContinueWith(std::optional<TimeSpan> wanted) {
@@ -127,9 +129,10 @@ void OpESArray::Queue(BatchEntry entry) {
 }
 
 void OpESArray::OnReplyEnd() {
+  const bool answers_request = request_.CountReplyEnd();
   if (!batch_.empty()) ProcessBatch();
   ForgetReply();
-  if (request_.pending()) ContinueWith(request_.Finish());
+  if (answers_request) ContinueWith(request_.Finish());
 }
 
 void OpESArray::ForgetReply() {

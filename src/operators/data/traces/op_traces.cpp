@@ -87,7 +87,7 @@ std::optional<OpTraces::Missing> OpTraces::MissingPartOf(TimeSpan span) const {
 
 bool OpTraces::Ask(Missing missing) {
   const auto [from, to] = missing.span;
-  return client().requests().SendHistoryRequest(
+  const bool sent = client().requests().SendHistoryRequest(
       {.kind = granularity_ == 0 ? HistoryKind::kTicks : HistoryKind::kMinuteTrades,
        .symbol_index = symbol_.index(),
        .tag = tag(),
@@ -98,6 +98,8 @@ bool OpTraces::Ask(Missing missing) {
        .filter = scope_->filtered() ? &scope_->filter : nullptr,
        .extend = missing.extends,
        .begin_given = request().range.begin_given});
+  if (sent) request_.CountSent();
+  return sent;
 }
 
 void OpTraces::ContinueWith(std::optional<TimeSpan> wanted) {
@@ -108,7 +110,6 @@ void OpTraces::ContinueWith(std::optional<TimeSpan> wanted) {
 void OpTraces::Rerequest(ETime from) { Ask({{from, scope_->live ? kThePresent : request().range.end}}); }
 
 void OpTraces::OnLoggedOn(bool /*user_changed*/) {
-  // The lost request goes first, so that the first reply to end is its own.
   if (request_.pending() && !request_reached_server_) ContinueWith(request_.Abandon());
   if (!loaded().empty()) Rerequest(After(TimeA(loaded().first)));
 }
@@ -116,6 +117,7 @@ void OpTraces::OnLoggedOn(bool /*user_changed*/) {
 void OpTraces::OnDisconnected() {
   CloseBatch();
   request_reached_server_ = false;
+  request_.ForgetDueReplies();
 }
 
 bool OpTraces::OnDataReceive(MessageType type, std::span<const uint8_t> data) {

@@ -57,9 +57,9 @@ std::optional<OpTraces::TraceChunk> OpTraces::ReadChunk(ByteReader& in) const {
 
 void OpTraces::OnHistoryEnd() {
   // Placing the batch may start a request, which this reply does not answer.
-  const bool was_pending = request_.pending();
+  const bool answers_request = request_.CountReplyEnd();
   CloseBatch();
-  if (was_pending) ContinueWith(request_.Finish());
+  if (answers_request) ContinueWith(request_.Finish());
 }
 
 void OpTraces::CloseBatch() {

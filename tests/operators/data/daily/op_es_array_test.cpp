@@ -107,6 +107,20 @@ TEST_F(OpESArrayTest, ARefreshThatEndsEarlierDropsTheNewerBlocks) {
   EXPECT_EQ(Starts(), (std::vector{10, 11}));
 }
 
+// Days asked for twice would come back as a refresh that ends early.
+TEST_F(OpESArrayTest, TheEndOfARefreshDoesNotAnswerALaterRequest) {
+  Load({12});
+  const router::DailyRequest refresh = ChangeFrom(June(12, 12));
+  Want(June(9));
+  const router::DailyRequest older = OnlyRequest();
+  Want(June(10));
+  Reply(refresh, {JuneDays({12})});
+  EXPECT_TRUE(Requests().empty());
+  Reply(older, {JuneDays({9})});
+  EXPECT_EQ(Starts(), (std::vector{9, 12}));
+  EXPECT_FALSE(blocks->IsRequestPending());
+}
+
 TEST_F(OpESArrayTest, DropsBlocksThatDoNotRead) {
   Want(June(9));
   const router::DailyRequest request = OnlyRequest();
