@@ -49,13 +49,20 @@ class OpGivenTicks final : public OpSeriesBase {
     NotifyRangeAdded({index, index});
   }
 
+  void Finish() {
+    pending = false;
+    NotifyRequestDone();
+  }
+
   std::vector<TimeSpan> asked;
-  bool pending = true;
+  bool pending = false;
+  bool holds_all = false;  // No request starts a fetch.
 
  private:
   RangeResult UpdateRange(RecordRange /*range*/) override { return RangeResult::kStarted; }
   RangeResult UpdateSpan(TimeSpan span) override {
     asked.push_back(span);
+    if (!holds_all) pending = true;
     return RangeResult::kStarted;
   }
   void Add(RecordIndex index, const TickEntry& tick) {

@@ -36,12 +36,12 @@ bool OpBAS::Start() {
 
 RangeResult OpBAS::UpdateRange(RecordRange range) {
   oldest_wanted_ = std::min(oldest_wanted_, range.first);
+  if (!built_ && historical_) {
+    RequestOwnSpan(range);
+    if (IsRequestPending()) return RangeResult::kStarted;
+  }
   // The input is shared, and may hold its blocks already.
   if (!built_) Build();
-  if (const TimeRange& times = request().range; !built_ && times.begin_given) {
-    input_->RequestUpdate(TimeSpan{ETime(times.begin), times.end});
-    return RangeResult::kStarted;
-  }
   const RangeResult result = input_->RequestUpdate(TimeSpan{TimeOf(range.first), TimeOf(range.last)});
   if (!client().options().notify_request_done) return RangeResult::kStarted;
   if (IsRequestPending()) return result;
@@ -49,8 +49,26 @@ RangeResult OpBAS::UpdateRange(RecordRange range) {
   return RangeResult::kServed;
 }
 
+void OpBAS::RequestOwnSpan(RecordRange range) {
+  const TimeRange& times = request().range;
+  const bool shared = !input_blocks().empty() || IsRequestPending();
+  if (own_span_ == OwnSpan::kNotAsked) own_span_ = shared ? OwnSpan::kAfterOthers : OwnSpan::kComesFirst;
+  input_->RequestUpdate(times.begin_given ? TimeSpan{ETime(times.begin), times.end}
+                                          : TimeSpan{TimeOf(range.first), TimeOf(range.last)});
+  // One request extends what is held at one end only.
+  if (shared) input_->RequestUpdate(TimeSpan{times.end, times.end});
+}
+
+void OpBAS::OnInputRequestDone(OpInput& /*input*/) {
+  if (!built_ && own_span_ == OwnSpan::kAfterOthers) Build();
+  NotifyRequestDone();
+}
+
 void OpBAS::Recalc(OpInput& /*input*/, RecordRange changed) {
-  if (!built_) return Build();
+  if (!built_) {
+    if (!historical_ || own_span_ == OwnSpan::kComesFirst) Build();
+    return;
+  }
   const std::optional<uint8_t> update = update_type_.At(changed.last);
   // History also lands on a known block when it takes in the ticks that arrived ahead of it.
   const bool rewritten = update != OpTraces::kAppendedLive && !changed.Overlap(numbering_.blocks()).empty();
@@ -71,9 +89,14 @@ void OpBAS::Build() {
   NotifyRangeAdded({numbering_.ticks().first, 0});
 }
 
-// Only the newest block is searched.
+// Searches the newest block that does not begin after the end time.
 RecordIndex OpBAS::TickAtEndTime() const {
-  const RecordIndex block = numbering_.BlockOf(numbering_.ticks().last);
+  RecordIndex block = numbering_.BlockOf(numbering_.ticks().last);
+  for (;;) {
+    const RecordIndex first = numbering_.TicksOf({block, block}).first;
+    if (first == numbering_.ticks().first || TimeOfTick(first) <= request().range.end) break;
+    block = numbering_.BlockOf(first - 1);
+  }
   const RecordRange ticks = numbering_.TicksOf({block, block});
   const uint32_t end = request().range.end.value();
   const auto second = static_cast<int32_t>(end % ETime::kMinute * ETime::kSecondsPerUnit);
@@ -81,10 +104,12 @@ RecordIndex OpBAS::TickAtEndTime() const {
   return std::min(ClampIndex(int64_t{ticks.first} + std::max(row, 0)), ticks.last);
 }
 
-// The newest tick keeps the index that the newest had, so that windows stay where they are.
+// The newest tick keeps the index that the newest had, so that windows stay where they are. A historical series may
+// stop short of the newest tick, and counts from its end time again.
 void OpBAS::Renumber() {
   numbering_ = TickNumbering(block_, input_blocks());
-  numbering_.Shift(int64_t{loaded().last} - numbering_.ticks().last);
+  const bool from_end_time = historical_ && !numbering_.ticks().empty();
+  numbering_.Shift(from_end_time ? -int64_t{TickAtEndTime()} : int64_t{loaded().last} - numbering_.ticks().last);
   NoteGap();
   if (!numbering_.ticks().empty()) NotifyRangeAdded(numbering_.ticks());
 }

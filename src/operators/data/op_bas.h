@@ -24,6 +24,7 @@ class OpBAS final : public OpSeriesBase {
   bool Init() override;
   bool Start() override;
   void Recalc(OpInput& input, RecordRange changed) override;
+  void OnInputRequestDone(OpInput& input) override;
   void CheckIdle(uint32_t now) override;
   Linger GetLinger() const override { return {kLingerMs, /*ends_on_disconnect=*/true}; }
   void OnSetRemoved(size_t remaining) override;
@@ -50,7 +51,11 @@ class OpBAS final : public OpSeriesBase {
   std::optional<TickEntry> GetTick(RecordIndex index) const;
 
  private:
+  // The input of a historical request may hold, or be fetching, the ticks of other dates. Record 0 is not among those.
+  enum class OwnSpan { kNotAsked, kComesFirst, kAfterOthers };
+
   RangeResult UpdateRange(RecordRange range) override;
+  void RequestOwnSpan(RecordRange range);
 
   // Each numbers the input's blocks and announces the ticks concerned.
   void Build();
@@ -73,6 +78,7 @@ class OpBAS final : public OpSeriesBase {
 
   TickNumbering numbering_;
   bool historical_ = false;
+  OwnSpan own_span_ = OwnSpan::kNotAsked;
   bool built_ = false;
   RecordIndex oldest_wanted_ = 0;
   bool gap_noted_ = false;

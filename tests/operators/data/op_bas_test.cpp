@@ -110,8 +110,27 @@ TEST_F(OpBASTest, AHistoricalRequestCountsFromItsEndAndBuildsOnASharedInput) {
   EXPECT_THAT(Sizes({-1, 0}), ElementsAre(1, 2));
 
   input().pending = false;
+  input().holds_all = true;
   set = Open(request);
   EXPECT_EQ(set->Init(2, 0), TRecordSet::kServed);
+  EXPECT_THAT(Sizes({-1, 0}), ElementsAre(1, 2));
+}
+
+TEST_F(OpBASTest, AHistoricalRequestIgnoresTheOtherTimesThatASharedInputHolds) {
+  Watch(2, "ABC,T,&BegDate=6/18/2003&BegTime=10:20&EndDate=6/18/2003&EndTime=10:21:00");
+  Place(0, {{Sale(20), Sale(21)}});
+  UnderLock([&] { input().Finish(); });
+  input().asked.clear();
+
+  const auto later = std::move(set);
+  Watch(2, "ABC,T,&BegDate=6/18/2003&BegTime=10:00&EndDate=6/18/2003&EndTime=10:02:00");
+  EXPECT_THAT(input().asked, testing::Contains(TimeSpan{AtMinute(0), AtMinute(2)}));
+  Place(-1, {{Sale(10), Sale(11)}});
+  Place(-3, {{Sale(1), Sale(2), Sale(3)}, {}});
+  UnderLock([&] { input().Finish(); });
+  EXPECT_THAT(Sizes({-1, 0}), ElementsAre(1, 2));
+
+  Place(0, {{Sale(20), Sale(21), Sale(22)}}, OpGivenTicks::kReplaced);
   EXPECT_THAT(Sizes({-1, 0}), ElementsAre(1, 2));
 }
 
