@@ -122,7 +122,8 @@ void OpMath::Compute(RecordRange range) {
   const InfixOperation& operation = OperationOf(type());
   const BarReader left(*left_);
   const BarReader right(*right_);
-  if (price_type() == kPriceTypeInteger) {
+  // Operands that have no data yet only guess their types.
+  if (price_type() == kPriceTypeInteger || loaded().empty()) {
     const PriceType common = left.price_type() == right.price_type() ? left.price_type() : kPriceTypeInteger;
     set_price_type(operation.price_type.value_or(common));
   }

@@ -92,6 +92,8 @@ RangeResult OpDaily::UpdateSpan(TimeSpan span) {
   const bool has_history = history_placed_ || !history_->window().empty();
   if (has_history && !history_placed_) Recalc(*history_, history_->window());
   history_->RequestUpdate(span);
+  // The history reports only the end of a reply, and none will come for days that it holds already.
+  if (!IsRequestPending() && client().options().notify_request_done) NotifyRequestDone();
   return has_history ? RangeResult::kPartlyServed : RangeResult::kStarted;
 }
 

@@ -101,6 +101,24 @@ TEST_F(OpDailyTest, ANewSeriesStartsFromTheHistoryThatIsStillHeld) {
   EXPECT_TRUE(Requests().empty());
 }
 
+TEST_F(OpDailyTest, BarsThatNeedNoRequestAreCompleteAtOnce) {
+  const auto days = OpenBars("ABC,D", 20);
+  Reply(OnlyRequest(), {JuneDays({2, 13, 17})});
+  days->SetSink(nullptr);
+  sink.Take();
+  const auto weeks = OpenBars("ABC,W", 2);
+  EXPECT_TRUE(Requests().empty());
+  const SinkCalls calls = sink.Take();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), SinkCall::Complete());
+}
+
+TEST_F(OpDailyTest, ArithmeticTakesThePriceTypeThatComesWithTheHistory) {
+  const auto sum = OpenBars("ABC + ABC,D", 2);
+  Reply(OnlyRequest(), {JuneDays({17})});
+  EXPECT_EQ(Text(*sum, -1, "Close"), "20.34");
+}
+
 class RoundTheClockTest : public DailyTest {
  protected:
   RoundTheClockTest() { market_hours_file = "=18010101{127[0:00,24:00,1]}\n:NYSE:*\n"; }
