@@ -95,7 +95,11 @@ void OpIntraday::Build() {
     return Build();
   }
   if (touched_.empty()) return;
-  if (has_history && corp_acts_id_ != 0) MarkCorpActions({touched_.first, touched_.last - 1});
+  if (has_history && corp_acts_id_ != 0) {
+    // A day may begin between this history and the newer bars.
+    if (!loaded().empty() && touched_.last < loaded().first) touched_.Include(loaded().first);
+    MarkCorpActions({touched_.first, touched_.last - 1});
+  }
   NotifyRangeAdded(std::exchange(touched_, {}));
 }
 
@@ -135,10 +139,12 @@ void OpIntraday::BuildBackward() {
   }
 }
 
-// Inexact for a trade outside the sessions; otherwise `bar_` is its bar.
+// Inexact for a trade outside the sessions or without a time; otherwise `bar_` is its bar.
 TimeIndex OpIntraday::FindBar(const TickEntry& trade) {
   const ETime time(trade.Time * ETime::kMinute);
   if (bar_.Holds(time)) return {bar_.index, false};
+  // A search for it would stretch the axis over two centuries.
+  if (time == ETime()) return {kMaxRecordIndex, true};
   const TimeIndex found = GetIndex(time);
   if (found.inexact) return found;
 

@@ -142,7 +142,7 @@ void OpTraces::OnRealtimeTick(const TickEntry& tick) {
   RecordBlock* const block = block_.At(index).value_or(nullptr);
   const int32_t row = block ? block->Append(tick) : RecordBlock::kNoRow;
   if (row == RecordBlock::kNoRow) return;
-  if (early_block_ || !queue_.empty()) ticks_ahead_.push_back(tick);
+  if (!queue_.empty() || (early_block_ && !answered_)) ticks_ahead_.push_back(tick);
 
   update_type_.Store(index, kAppendedLive);
   update_index_.Store(index, static_cast<uint32_t>(row));

@@ -50,6 +50,7 @@ class OpTraces final : public OpSeriesBase {
     std::unique_ptr<RecordBlock> block;
     ETime first_time;
     ETime last_time;
+    bool opens_reply = false;
   };
 
   struct Missing {
@@ -77,6 +78,8 @@ class OpTraces final : public OpSeriesBase {
   void OnHistoryEnd();
   void CloseBatch();
   void FlushPending();
+  bool BatchPrecedesRecords() const;
+  bool BatchFollowsRecords() const;
   void PlaceFirstBatch();
   void PlaceOlderBatch();
   void ReplaceWithBatch();
@@ -101,7 +104,8 @@ class OpTraces final : public OpSeriesBase {
   EVector<TraceChunk> queue_;  // Received but not yet placed, newest first.
   std::optional<PeriodicTimer> batch_timer_;
   bool early_block_ = false;  // Record 0 was made by a tick that came ahead of all history.
-  // The live ticks that the queued history does not have: those since its newest chunk, and those of the early block.
+  bool answered_ = false;     // A reply has ended.
+  // The live ticks that the history does not have: those since the newest queued chunk, or ahead of the first reply.
   EVector<TickEntry> ticks_ahead_;
 
   EMap<RecordIndex, std::unique_ptr<RecordBlock>> blocks_;  // Owns what `block_` points at.

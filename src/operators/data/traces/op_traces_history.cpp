@@ -32,9 +32,11 @@ void CutToTwoDecimals(RecordBlock& block) {
 // True for the first chunk subscribes the operator.
 bool OpTraces::OnHistory(ByteReader in) {
   in.Skip(kBytesBeforeChunkNumber);
-  if (in.U16() == kEndOfHistory) {
+  const uint16_t number = in.U16();
+  if (number == kEndOfHistory) {
     OnHistoryEnd();
   } else if (auto chunk = ReadChunk(in)) {
+    chunk->opens_reply = number == 0;
     queue_.push_back(std::move(*chunk));
     if (!batch_timer_) {
       batch_timer_.emplace(Clock::Now(), kBatchPeriodMs);
@@ -58,6 +60,7 @@ std::optional<OpTraces::TraceChunk> OpTraces::ReadChunk(ByteReader& in) const {
 void OpTraces::OnHistoryEnd() {
   // Placing the batch may start a request, which this reply does not answer.
   const bool answers_request = request_.CountReplyEnd();
+  answered_ = true;
   CloseBatch();
   if (answers_request) ContinueWith(request_.Finish());
 }
@@ -65,19 +68,33 @@ void OpTraces::OnHistoryEnd() {
 void OpTraces::CloseBatch() {
   batch_timer_.reset();
   FlushPending();
+  // Any later reply has the ticks that have come so far.
+  ClearQueue();
 }
 
 void OpTraces::FlushPending() {
   if (queue_.empty()) return;
   if (loaded().empty() || early_block_) {
     PlaceFirstBatch();
-  } else if (queue_.front().last_time <= TimeA(loaded().first)) {
+  } else if (BatchPrecedesRecords()) {
     PlaceOlderBatch();
-  } else if (!scope_->live && queue_.back().first_time >= TimeZ(loaded().last)) {
+  } else if (BatchFollowsRecords()) {
     NotifyRangeAdded(StoreBatch(loaded().last + 1, kLoaded), Audience::kSpanningSetsOnly);
   } else {
     ReplaceWithBatch();
   }
+}
+
+bool OpTraces::BatchPrecedesRecords() const {
+  const TraceChunk& newest = queue_.front();
+  // A live series of one record always asks up to the present, so the reply opens with that record's ticks.
+  const bool holds_first = scope_->live && loaded().size() == 1 && newest.opens_reply;
+  return holds_first ? newest.last_time < TimeA(loaded().first) : newest.last_time <= TimeA(loaded().first);
+}
+
+bool OpTraces::BatchFollowsRecords() const {
+  const ETime start = queue_.back().first_time;
+  return !scope_->live && start >= TimeZ(loaded().last) && start != TimeA(loaded().last);
 }
 
 void OpTraces::PlaceFirstBatch() {
@@ -89,9 +106,7 @@ void OpTraces::PlaceFirstBatch() {
 void OpTraces::PlaceOlderBatch() {
   // A block of a single moment that comes again seems to lie before itself.
   const ETime moment = TimeA(loaded().first);
-  const bool repeats_first =
-      queue_.front().first_time == moment && (loaded().size() == 1 || TimeZ(loaded().first) == moment);
-  if (repeats_first && loaded().size() == 1) CarryOverLiveTicks();
+  const bool repeats_first = queue_.front().first_time == moment && TimeZ(loaded().first) == moment;
   const RecordIndex end = repeats_first ? loaded().first + 1 : loaded().first;
   NotifyRangeAdded(StoreBatch(end - static_cast<RecordIndex>(queue_.size()), kLoaded));
 }

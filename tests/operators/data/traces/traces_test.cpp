@@ -151,6 +151,86 @@ TEST_F(TracesTest, DropsAChunkThatIsCutShort) {
   EXPECT_EQ(Read(*bars, 0, {"Close"}), Values{10});
 }
 
+TEST_F(TracesTest, TicksThatFollowAnUnreadableReplyAreNotAddedToTheNext) {
+  const auto bars = OpenBars("ABC,5", 1);
+  const auto request = OnlyRequest();
+  Receive(router::HistoryPartHeader(request, 0));
+  Tick(Trade(At(12, 1), 11));
+  Receive(router::HistoryEnd(request));
+  Tick(Trade(At(12, 2), 12));
+
+  bars->SetNRecs(3, true);
+  Reply(OnlyRequest(), {{Trade(At(12, 0), 10), Trade(At(12, 1), 11), Trade(At(12, 2), 12)}});
+  EXPECT_EQ(Read(*bars, 0), (Values{10, 12, 10, 12, 300}));
+}
+
+TEST_F(TracesTest, ALoneTradeThatComesAgainWithOlderOnesCountsOnce) {
+  const auto bars = OpenBars("ABC,5", 1);
+  Reply(OnlyRequest(), {{Trade(At(12, 0), 10)}});
+  bars->SetNRecs(2, true);
+  Reply(OnlyRequest(), {{Trade(At(11, 55), 9), Trade(At(12, 0), 10)}});
+  EXPECT_EQ(Read(*bars, -1, {"Volume"}), Values{100});
+  EXPECT_EQ(Read(*bars, 0, {"Volume"}), Values{100});
+}
+
+TEST_F(TracesTest, ASlowReplyShowsEveryThreeSecondsAndMaySplitAMinute) {
+  const auto bars = OpenBars("ABC,5", 1);
+  const auto request = OnlyRequest();
+  SendChunk(request, 0, {Trade(At(12, 0), 11), Trade(At(12, 1), 12)});
+  EXPECT_EQ(Read(*bars, 0, {"Volume"}), Values{kNone});
+  PassTime(Millis(3000));
+  EXPECT_EQ(Read(*bars, 0, {"Volume"}), Values{200});
+
+  SendChunk(request, 1, {Trade(At(12, 0), 10)});
+  Receive(router::HistoryEnd(request));
+  EXPECT_EQ(Read(*bars, 0), (Values{10, 12, 10, 12, 300}));
+}
+
+TEST_F(TracesTest, HistoricBarsGrowForward) {
+  const auto bars = OpenBars("ABC,5,&EndDate=06/17/2003&EndTime=15:00", 1);
+  Reply(OnlyRequest(), {{Trade(At(15, 0, 17), 10)}});
+  bars->Scroll(1, true);
+  const auto later = OnlyRequest();
+  EXPECT_EQ(later.from.value(), At(15, 0, 17).value() + 1);
+  // The server sends whole blocks, so the first trade comes again.
+  Reply(later, {{Trade(At(15, 0, 17), 10), Trade(At(15, 5, 17), 11)}});
+  bars->Scroll(1, true);
+  Reply(OnlyRequest(), {{Trade(At(15, 10, 17), 12)}});
+  for (const int32_t bar : {0, 1, 2}) EXPECT_EQ(Read(*bars, bar, {"Close", "Volume"}), (Values{10 + bar, 100}));
+}
+
+TEST_F(TracesTest, FetchesWhatAReplyWithOtherBlocksLeftOut) {
+  const auto bars = OpenBars("ABC,5", 3);
+  Reply(OnlyRequest(), {{Trade(At(12, 0), 12)}, {Trade(At(11, 55), 11)}, {Trade(At(11, 50), 10)}});
+  DropConnection();
+  LogOn();
+  Reply(OnlyRequest(), {{Trade(At(11, 56), 21), Trade(At(12, 0), 12)}});
+  const auto gap = OnlyRequest();
+  EXPECT_EQ(gap.from, At(11, 50));
+  Reply(gap, {{Trade(At(11, 50), 10), Trade(At(11, 55), 11)}});
+  EXPECT_EQ(Read(*bars, -2, {"Volume"}), Values{100});
+  EXPECT_EQ(Read(*bars, -1), (Values{11, 21, 11, 21, 200}));
+  EXPECT_EQ(Read(*bars, 0, {"Volume"}), Values{100});
+}
+
+TEST_F(TracesTest, ATradeWithoutATimeIsNotSearchedFor) {
+  const auto bars = OpenBars("ABC,30", 1);
+  Reply(OnlyRequest(), {{Trade(At(12, 0), 10)}});
+  Tick(Trade(ETime(), 99));
+  Tick(Trade(At(12, 1), 11));
+  EXPECT_EQ(Read(*bars, 0), (Values{10, 11, 10, 11, 200}));
+  EXPECT_LT(UnderLock([&] { return Live<OpSeriesBase>(OpType::kSessionInfo).loaded().size(); }), 1000);
+}
+
+TEST_F(TracesTest, MarksASplitWhoseDayBeginsAtTheEndOfOlderHistory) {
+  client().corp_acts().AddAction("NYSE:ABC", {At(0, 0).value(), 2, 1});
+  const auto bars = OpenBars("ABC,30", 1);
+  Reply(OnlyRequest(), {{Trade(At(12, 0), 52)}, {Trade(At(10, 0), 51)}});
+  bars->SetNRecs(8, true);
+  Reply(OnlyRequest(), {{Trade(At(15, 45, 17), 100), Trade(At(9, 30), 50)}});
+  EXPECT_EQ(Read(*bars, -5, {"CorpActs"}), Values{0x0201});
+}
+
 TEST_F(TracesTest, HistoricAndFilteredBarsAreNotSharedWithPlainOnes) {
   const auto historic = OpenBars("ABC,5,&EndDate=06/17/2003&EndTime=15:00", 1);
   EXPECT_EQ(OnlyRequest().to, At(15, 0, 17));
