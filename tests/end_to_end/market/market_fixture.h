@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 #include "foundation/text.h"
 #include "router/market_router.h"
@@ -12,6 +14,16 @@
 #include "velmora/velmora_client.h"
 
 namespace velmora {
+
+// No data flows while a host reads. One that reads in a loop rests for a multiple of the time that it has worked, so
+// that the library gets on however slow the machine is.
+class Stopwatch {
+ public:
+  void Rest() const { std::this_thread::sleep_for(8 * (std::chrono::steady_clock::now() - start_)); }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
 
 // A host of the shared library, logged on to the made-up market. The library remembers servers and symbols, so all
 // tests share one market, and each goes on from the moment at which the last one left it.
@@ -32,7 +44,13 @@ class MarketFixture : public testing::Test {
   // Waits until what the host reads agrees with what the market's record says, and shows both if it never does.
   template <class Read, class Expect>
   static void ExpectAgreement(Read read, Expect expect) {
-    if (Eventually([&] { return read() == expect(); })) return;
+    const auto agree = [&] {
+      const Stopwatch reading;
+      if (read() == expect()) return true;
+      reading.Rest();
+      return false;
+    };
+    if (Eventually(agree)) return;
     EXPECT_EQ(read(), expect());
   }
 

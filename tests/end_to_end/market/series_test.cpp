@@ -223,13 +223,15 @@ TEST_F(SeriesTest, OtherThreadsMayOpenScrollReadAndDeleteSetsMeanwhile) {
   ASSERT_NO_FATAL_FAILURE(OpenAll());
   std::atomic<bool> done = false;
   const auto browse = [&](uint32_t seed) {
-    for (std::mt19937 random(seed); !done; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+    for (std::mt19937 random(seed); !done;) {
+      const Stopwatch browsing;
       const Series& series = kSeries[random() % kSeries.size()];
       const std::unique_ptr<TRecordSet> set(client.CreateTRecordSet(series.request));
-      if (!set) continue;
+      ASSERT_NE(set, nullptr);
       set->Init(kWindow, 0);
       set->Scroll(-static_cast<int32_t>(random() % 300), /*request=*/true);
       ReadWindow(*set, series.fields);
+      browsing.Rest();
     }
   };
   const auto first = std::async(std::launch::async, browse, 1), second = std::async(std::launch::async, browse, 2);
