@@ -11,11 +11,6 @@ namespace {
 constexpr std::array<std::string_view, OpDerivedBars::kPartCount> kPartNames = {
     "Open", "High", "Low", "Close", "AvgHL", "AvgHLC", "AvgOHLC", "AvgOC", "Volume"};
 
-FieldIndex CloseFieldOf(const OpInput& input) {
-  const FieldIndex close = input.GetFieldIx(kPartNames[OpDerivedBars::kClose]);
-  return close == kNoField ? FieldIndex{0} : close;
-}
-
 }  // namespace
 
 std::optional<uint32_t> ToPriceUnits(double value, PriceType type) {
@@ -25,10 +20,19 @@ std::optional<uint32_t> ToPriceUnits(double value, PriceType type) {
   return type == kPriceTypeThousands ? RoundTo<uint32_t>(units) : std::nullopt;
 }
 
-OpDerivedBars::BarReader::BarReader(const OpInput& input) : price_type_(input.GetPriceType(CloseFieldOf(input))) {
-  for (size_t part = 0; part < kPartCount; ++part) {
-    parts_[part] = input.Reader(part == kClose ? CloseFieldOf(input) : input.GetFieldIx(kPartNames[part]));
+OpDerivedBars::BarReader OpDerivedBars::BarsOf(const OpInput& input) {
+  const auto [entry, is_new] = input_fields_.try_emplace(&input);
+  PartFields& fields = entry->second;
+  if (is_new) {
+    for (size_t part = 0; part < kPartCount; ++part) fields[part] = input.GetFieldIx(kPartNames[part]);
+    if (fields[kClose] == kNoField) fields[kClose] = 0;
   }
+  return {input, fields};
+}
+
+OpDerivedBars::BarReader::BarReader(const OpInput& input, const PartFields& fields)
+    : price_type_(input.GetPriceType(fields[kClose])) {
+  for (size_t part = 0; part < kPartCount; ++part) parts_[part] = input.Reader(fields[part]);
 }
 
 OpDerivedBars::Bar OpDerivedBars::BarReader::At(RecordIndex index) const {
@@ -53,7 +57,7 @@ bool OpDerivedBars::Store(RecordIndex index, const Bar& bar) {
 }
 
 void OpDerivedBars::CopyBars(const OpInput& input, RecordRange range) {
-  const BarReader bars(input);
+  const BarReader bars = BarsOf(input);
   price_type_ = bars.price_type();
   StoreBars(range, [&](RecordIndex index) { return bars.At(index); });
 }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 
+#include "foundation/memory.h"
 #include "operators/framework/op_input.h"
 #include "operators/framework/op_series_base.h"
 
@@ -31,10 +32,12 @@ class OpDerivedBars : public OpSeriesBase {
   FieldReader Reader(FieldIndex field) const final;
 
  protected:
-  // Reads an input's records as bars, for one pass. A series without a "Close" serves its first field as that.
+  using PartFields = std::array<FieldIndex, kPartCount>;
+
+  // Reads an input's records as bars, for one pass.
   class BarReader {
    public:
-    explicit BarReader(const OpInput& input);
+    BarReader(const OpInput& input, const PartFields& fields);
 
     Bar At(RecordIndex index) const;
     PriceType price_type() const { return price_type_; }
@@ -43,6 +46,9 @@ class OpDerivedBars : public OpSeriesBase {
     std::array<FieldReader, kPartCount> parts_;
     PriceType price_type_;
   };
+
+  // A series without a "Close" serves its first field as that.
+  BarReader BarsOf(const OpInput& input);
 
   [[nodiscard]] bool AddFields();
 
@@ -66,6 +72,7 @@ class OpDerivedBars : public OpSeriesBase {
   void ReportCompletion();
 
   std::array<Field<double>, kPartCount> parts_;
+  EMap<const OpInput*, PartFields> input_fields_;  // Finding them by name would be most of the cost of a tick.
   PriceType price_type_ = kPriceTypeInteger;
   bool requesting_ = false;
   bool input_completed_ = false;

@@ -120,8 +120,8 @@ RangeResult OpMath::UpdateRange(RecordRange range) {
 
 void OpMath::Compute(RecordRange range) {
   const InfixOperation& operation = OperationOf(type());
-  const BarReader left(*left_);
-  const BarReader right(*right_);
+  const BarReader left = BarsOf(*left_);
+  const BarReader right = BarsOf(*right_);
   // Operands that have no data yet only guess their types.
   if (price_type() == kPriceTypeInteger || loaded().empty()) {
     const PriceType common = left.price_type() == right.price_type() ? left.price_type() : kPriceTypeInteger;

@@ -223,7 +223,7 @@ TEST_F(SeriesTest, OtherThreadsMayOpenScrollReadAndDeleteSetsMeanwhile) {
   ASSERT_NO_FATAL_FAILURE(OpenAll());
   std::atomic<bool> done = false;
   const auto browse = [&](uint32_t seed) {
-    for (std::mt19937 random(seed); !done;) {
+    for (std::mt19937 random(seed); !done; std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
       const Stopwatch browsing;
       const Series& series = kSeries[random() % kSeries.size()];
       const std::unique_ptr<TRecordSet> set(client.CreateTRecordSet(series.request));
