@@ -64,7 +64,8 @@ void TradeBars::AddPrice(RecordIndex bar, int32_t price, TradeOrder order) {
   const bool is_first = !close_.Has(bar);
   if (is_first || order == TradeOrder::kOlder) open_.Store(bar, price);
   if (is_first || order == TradeOrder::kNewer) close_.Store(bar, price);
-  const Ohlc prices{open_.At(bar), Raise(high_, bar, price), Lower(low_, bar, price), close_.At(bar)};
+  const Ohlc prices{open_.At(bar).value_or(price), Raise(high_, bar, price), Lower(low_, bar, price),
+                    close_.At(bar).value_or(price)};
   for (size_t i = 0; i < averages_.size(); ++i) {
     if (const auto average = AverageOf(kPriceAverages[i], prices)) averages_[i].Store(bar, *average);
   }
