@@ -3,6 +3,7 @@
 #include <chrono>
 #include <list>
 #include <stdexcept>
+#include <thread>
 
 #include "foundation/text.h"
 #include "router/market_session.h"
@@ -44,6 +45,17 @@ void MarketRouter::Advance(uint32_t seconds) {
 void MarketRouter::DropLinks() {
   const std::lock_guard lock(mutex_);
   sessions_.clear();
+}
+
+void MarketRouter::CutLinks() {
+  const std::lock_guard lock(mutex_);
+  for (MarketSession* session : sessions_) session->SendHalfAFrame();
+  sessions_.clear();
+}
+
+void MarketRouter::FallSilent(std::chrono::milliseconds duration) {
+  const std::lock_guard lock(mutex_);
+  std::this_thread::sleep_for(duration);
 }
 
 Stock MarketRouter::RecordOf(std::string_view symbol) const {

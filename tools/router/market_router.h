@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <mutex>
@@ -30,6 +31,10 @@ class MarketRouter {
   void Advance(uint32_t seconds);
   // Closes every connection. Its client hears nothing more until it has logged on again.
   void DropLinks();
+  // The same, in the middle of a frame.
+  void CutLinks();
+  // Neither answers nor trades for so long, and returns afterwards.
+  void FallSilent(std::chrono::milliseconds duration);
 
   // A copy of the record of a stock, which must exist.
   Stock RecordOf(std::string_view symbol) const;

@@ -111,6 +111,12 @@ void MarketSession::OnMarketStep() {
   Flush();
 }
 
+void MarketSession::SendHalfAFrame() {
+  Send(MostActive(market_));
+  unsent_.resize(unsent_.size() / 2);
+  Flush();
+}
+
 void MarketSession::Dispatch(const Message& request) {
   switch (MessageType{request[0]}) {
     case MessageType::kLogon:

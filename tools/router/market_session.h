@@ -21,6 +21,8 @@ class MarketSession {
   [[nodiscard]] bool Answer(const Message& request);
   // Sends what the client follows of the market's last second.
   void OnMarketStep();
+  // Nothing may be sent afterwards.
+  void SendHalfAFrame();
 
  private:
   void Dispatch(const Message& request);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "end_to_end/market/reading.h"
 #include "foundation/text.h"
 #include "router/market_router.h"
 #include "support/eventually.h"
@@ -69,17 +70,6 @@ class MarketFixture : public testing::Test {
     static auto& shared = *new router::MarketRouter(router::Market(ETime::FromCalendar(2003, 6, 18, 22, 0, 0)));
     return shared;
   }
-};
-
-// Holds the data of all sets still.
-template <class Set>
-class Reading {
- public:
-  explicit Reading(const Set& set) : set_(set) { set_.EnterRead(); }
-  ~Reading() { set_.LeaveRead(); }
-
- private:
-  const Set& set_;
 };
 
 }  // namespace velmora

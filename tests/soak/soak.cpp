@@ -1,0 +1,246 @@
+// soak SECONDS: host threads use sets of every kind while the router floods, drops the link, falls silent and cuts
+// frames. Afterwards the series must equal the market's record, memory must be steady, and no operator may be left.
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "end_to_end/market/expected_series.h"
+#include "foundation/text.h"
+#include "router/market_router.h"
+#include "soak/restless_host.h"
+#include "support/recording_host.h"
+#include "velmora/velmora_client.h"
+
+namespace velmora {
+namespace {
+
+using namespace std::chrono_literals;
+using router::MarketRouter;
+using std::chrono::steady_clock;
+using Sets = std::vector<std::unique_ptr<TRecordSet>>;  // One for each of kSeries.
+
+constexpr uint32_t kHostThreads = 4;
+// Keeps the market ahead of the library's clock, so that no window ends in a bar that has not begun.
+constexpr uint32_t kSomeMinutes = 427;
+
+// What the second half of the storm may add to the resident memory. The router and the library both retain ticks, in
+// arrays that grow by doubling.
+constexpr int64_t kBytesPerTick = 128;
+constexpr int64_t kSlackBytes = 8 << 20;
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryIsJudged = false;  // Most of it is the sanitizer's.
+#else
+constexpr bool kMemoryIsJudged = true;
+#endif
+
+void Report(const char* name, int64_t value) {
+  std::puts(Format("%s %d", name, value).c_str());
+  std::fflush(stdout);
+}
+void Complain(const std::string& text) { std::fprintf(stderr, "soak: %s\n", text.c_str()); }
+
+int64_t ResidentBytes() {
+  int64_t size = 0, pages = 0;
+  std::ifstream("/proc/self/statm") >> size >> pages;
+  return pages * sysconf(_SC_PAGESIZE);
+}
+
+// For what is slow by design, or dear to look at.
+template <class Predicate>
+bool HoldsBy(steady_clock::time_point limit, Predicate holds) {
+  while (!holds()) {
+    if (steady_clock::now() > limit) return false;
+    std::this_thread::sleep_for(200ms);
+  }
+  return true;
+}
+
+// Floods the client, and every few seconds does something worse.
+class Storm {
+ public:
+  explicit Storm(MarketRouter& market) : market_(market) {}
+
+  // Returns the number of ticks traded.
+  int64_t Rage(std::chrono::milliseconds duration) {
+    constexpr uint32_t kSecondsPerBurst = 5, kStocks = 3;
+    int64_t ticks = 0;
+    for (const auto end = steady_clock::now() + duration; steady_clock::now() < end;) {
+      market_.Advance(kSecondsPerBurst);
+      ticks += kSecondsPerBurst * kStocks * router::Market::kTicksPerSecond;
+      std::this_thread::sleep_for(10ms);
+      if (steady_clock::now() >= next_blow_) Strike();
+    }
+    return ticks;
+  }
+
+ private:
+  void Strike() {
+    switch (blows_++ % 3) {
+      case 0:
+        market_.CutLinks();
+        break;
+      case 1:
+        market_.DropLinks();
+        break;
+      default:
+        market_.FallSilent(6s);  // The library notices after five.
+    }
+    next_blow_ = steady_clock::now() + 5s;
+  }
+
+  MarketRouter& market_;
+  uint32_t blows_ = 0;
+  steady_clock::time_point next_blow_ = steady_clock::now() + 2s;
+};
+
+// Returns whether memory was steady.
+bool Weather(MarketRouter& market, std::chrono::milliseconds duration) {
+  std::atomic<uint32_t> opened = 0;
+  std::vector<std::jthread> hosts;
+  for (uint32_t seed = 1; seed <= kHostThreads; ++seed) {
+    hosts.emplace_back([&opened, seed](std::stop_token stop) { opened += RunRestlessHost(stop, seed); });
+  }
+  Storm storm(market);
+  const int64_t early_ticks = storm.Rage(duration / 2);
+  const int64_t halfway = ResidentBytes();
+  const int64_t late_ticks = storm.Rage(duration / 2);
+  const int64_t growth = ResidentBytes() - halfway, allowed = late_ticks * kBytesPerTick + kSlackBytes;
+  hosts.clear();
+
+  Report("ticks", early_ticks + late_ticks);
+  Report("sets_opened", opened);
+  Report("resident_growth_kb", growth / 1024);
+  Report("allowed_growth_kb", allowed / 1024);
+  return !kMemoryIsJudged || growth <= allowed;
+}
+
+// Their windows grow, so that all that happens from now on stays in view.
+Sets OpenAllSeries() {
+  Sets sets;
+  for (const Series& series : kSeries) {
+    const auto& set = sets.emplace_back(pVelmoraClient->CreateTRecordSet(series.request));
+    if (!set) continue;
+    set->Init(series.window, 0);
+    set->SetAutoUpdate(AutoUpdate::kGrow);
+  }
+  return sets;
+}
+
+std::string Difference(const TRecordSet* set, const Series& series, const Rows& record) {
+  if (!set) return "it did not open";
+  const Rows read = ReadWindow(*set, series.fields);
+  const auto rows = std::min(std::max(std::ssize(read), ptrdiff_t{series.window}), std::ssize(record));
+  return FirstDifference(read, std::span(record.end() - rows, record.end()));
+}
+
+int CountMismatches(const Sets& sets, const MarketRouter& market, const char* which) {
+  const router::Stock abc = market.RecordOf("ABC"), xyz = market.RecordOf("XYZ");
+  const auto limit = steady_clock::now() + 30s;
+  int mismatches = 0;
+  for (size_t i = 0; i < sets.size(); ++i) {
+    const Rows record = kSeries[i].expected(abc, xyz);
+    std::string difference;
+    if (HoldsBy(limit, [&] { return (difference = Difference(sets[i].get(), kSeries[i], record)).empty(); })) continue;
+    Complain(Format("%s, %s: %s", kSeries[i].request, which, difference));
+    ++mismatches;
+  }
+  return mismatches;
+}
+
+std::string OperatorStats() {
+  char line[170];
+  pVelmoraClient->GetStats(line, sizeof line);
+  return line;
+}
+
+// The line has no count of indicators, but one that is left keeps its input alive.
+int CountOperators() {
+  std::istringstream stats(OperatorStats());
+  int total = 0, count = 0;
+  for (std::string kind; std::getline(stats, kind, ':') && stats >> count;) {
+    if (!kind.ends_with("TB")) total += count;  // Trading hours are kept for ever.
+  }
+  return total;
+}
+
+// Unused operators linger for up to a minute, and an input only begins to when its user has gone. Those that would
+// stay longer end with the link.
+int CountLeakedOperators(MarketRouter& market) {
+  const auto limit = steady_clock::now() + 180s;
+  while (!HoldsBy(steady_clock::now() + 10s, [] { return CountOperators() == 0; })) {
+    if (steady_clock::now() > limit) {
+      Complain("left: " + OperatorStats());
+      break;
+    }
+    market.DropLinks();
+  }
+  return CountOperators();
+}
+
+bool LogOn(const MarketRouter& market, RecordedStatus& status) {
+  VelmoraClient& client = *pVelmoraClient;
+  AddServerBlock server{};
+  CopyText(server.host, sizeof server.host, market.address());
+  client.SetParam(kParamAddServer, reinterpret_cast<uintptr_t>(&server));
+  status.on_need_logon = [&client](char*, char*) { client.SendLogon("alice", "secret"); };
+  return client.Connect(&status) && status.Await("<ready>");
+}
+
+// So that operators end during the storm too.
+void ShortenLingering() {
+  pVelmoraClient->SetParam(kParamIntradayLinger, 100);
+  pVelmoraClient->SetParam(kParamTracesLinger, 100);
+  pVelmoraClient->SetTimer(100);
+}
+
+bool Soak(MarketRouter& market, const RecordedStatus& status, std::chrono::seconds duration) {
+  ShortenLingering();
+  Sets veterans = OpenAllSeries();
+  const bool steady = Weather(market, duration);
+  if (!steady) Complain("resident memory keeps growing");
+
+  market.Advance(kSomeMinutes);
+  int mismatches = CountMismatches(veterans, market, "open throughout");
+  Sets newcomers = OpenAllSeries();
+  market.Advance(kSomeMinutes);
+  mismatches += CountMismatches(newcomers, market, "opened afterwards");
+  veterans.clear();
+  newcomers.clear();
+  const auto logons = static_cast<int64_t>(status.Count(Format("<logon %d>", int{kLogonSuccessful})));
+  const int leaked = CountLeakedOperators(market);
+
+  Report("reconnects", logons - 1);
+  Report("mismatches", mismatches);
+  Report("leaked_operators", leaked);
+  return steady && mismatches == 0 && leaked == 0;
+}
+
+bool Run(std::chrono::seconds duration) {
+  MarketRouter market(router::Market(ETime::FromCalendar(2003, 6, 18, 22, 0, 0)));
+  RecordedStatus status;
+  const bool logged_on = LogOn(market, status);
+  if (!logged_on) Complain("cannot log on");
+  const bool passed = logged_on && Soak(market, status, duration);
+  pVelmoraClient->Shutdown();
+  return passed;
+}
+
+}  // namespace
+}  // namespace velmora
+
+int main(int argc, char** argv) {
+  const int seconds = argc == 2 ? std::atoi(argv[1]) : 0;
+  if (seconds <= 0) {
+    std::fputs("usage: soak SECONDS\n", stderr);
+    return 2;
+  }
+  return velmora::Run(std::chrono::seconds(seconds)) ? 0 : 1;
+}
