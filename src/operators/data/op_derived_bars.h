@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,12 @@ class OpDerivedBars : public OpSeriesBase {
   FieldReader Reader(FieldIndex field) const final;
 
  protected:
+  // Widens a change back to the last bar held: a shared input may have had the bars between before we listened.
+  RecordRange FromLastBar(RecordRange changed) const {
+    if (!changed.empty() && !loaded().empty()) changed.first = std::min(changed.first, loaded().last + 1);
+    return changed;
+  }
+
   using PartFields = std::array<FieldIndex, kPartCount>;
 
   // Reads an input's records as bars, for one pass.

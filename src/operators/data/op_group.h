@@ -13,7 +13,7 @@ class OpGroup final : public OpDerivedBars {
 
   bool Init() override;
   bool Start() override;
-  void Recalc(OpInput& input, RecordRange changed) override { CopyBars(input, changed); }
+  void Recalc(OpInput& input, RecordRange changed) override { CopyBars(input, FromLastBar(changed)); }
 
   bool IsRequestPending() const override { return input_->IsRequestPending(); }
   OptionalText GetTitle() const override;

@@ -14,7 +14,7 @@ class OpMath final : public OpDerivedBars {
 
   bool Init() override;
   bool Start() override;
-  void Recalc(OpInput& /*input*/, RecordRange changed) override { Compute(changed); }
+  void Recalc(OpInput& /*input*/, RecordRange changed) override { Compute(FromLastBar(changed)); }
 
   bool IsRequestPending() const override { return left_->IsRequestPending() || right_->IsRequestPending(); }
   OptionalText GetTitle() const override { return Join(left_->GetTitle(), right_->GetTitle()); }

@@ -178,6 +178,16 @@ TEST_F(DerivedBarsTest, TakesThePriceTypeFromTheOperatorOrTheOperands) {
   EXPECT_EQ(Text(*Watch("ABC * 1e10,5"), "Close"), "") << "too large for an integer";
 }
 
+TEST_F(DerivedBarsTest, LeavesNoHoleWhereTheOperandsWereAheadOfTheRequest) {
+  Publish(abc, {0, 2}, kLarge);
+  Publish(xyz, {0, 3}, kSmall);
+  const auto difference = Watch("ABC - XYZ,5");
+  const auto group = Watch("(ABC),5");
+  Publish(abc, {3, 3}, kLarge);
+  EXPECT_DOUBLE_EQ(Value(*difference, 1, "Close"), 6.2);
+  EXPECT_DOUBLE_EQ(Value(*group, 1, "Close"), 8);
+}
+
 TEST_F(DerivedBarsTest, ASeriesWithoutACloseServesItsFirstField) {
   const auto sum = Watch("MA(ABC,Close,10,0) + MA(ABC,Close,20,0),5");
   EXPECT_EQ(Value(*sum, 0, "Close"), 84);
