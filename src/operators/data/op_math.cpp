@@ -53,7 +53,7 @@ Bar Arithmetic(const Bar& left, const Bar& right) {
 template <typename Holds>
 Bar Comparison(const Bar& left, const Bar& right) {
   Bar bar;
-  for (size_t part = 0; part < kPartCount; ++part) {
+  for (size_t part = 0; part < bar.size(); ++part) {
     if (left[part] && right[part]) bar[part] = Holds()(*left[part], *right[part]) ? 1.0 : 0.0;
   }
   return bar;
