@@ -1,13 +1,13 @@
 // Sinks, hosts and the dispatch thread against each other. Run these under the thread sanitizer too.
 
 #include <atomic>
-#include <latch>
 #include <random>
 #include <stdexcept>
 #include <thread>
 
 #include "series_test.h"
 #include "support/eventually.h"
+#include "support/latch.h"
 
 namespace velmora {
 namespace {
@@ -78,7 +78,7 @@ TEST_F(ThreadsTest, DeletingASetOrReplacingItsSinkWaitsForARunningCall) {
   for (const bool delete_set : {false, true}) {
     const auto reader = Open("ABC,1");
     auto set = Loaded("ABC,1", sink);
-    std::latch inside(1);
+    Latch inside(1);
     std::atomic<bool> done = false;
     sink.then = [&](TRecordSet* own, SinkCall) {
       inside.count_down();
@@ -97,8 +97,8 @@ TEST_F(ThreadsTest, DeletingASetOrReplacingItsSinkWaitsForARunningCall) {
 
 TEST_F(ThreadsTest, AHostThatHoldsWhatTheRunningSinkWaitsForDoesNotHang) {
   const auto set = Loaded("ABC,1", sink);
-  std::latch inside(1);
-  std::latch host_has_returned(1);
+  Latch inside(1);
+  Latch host_has_returned(1);
   sink.then = [&](TRecordSet*, SinkCall call) {
     if (call == SinkCall::Complete()) return;
     inside.count_down();
@@ -116,7 +116,7 @@ TEST_F(ThreadsTest, TwoSinksThatDeleteEachOthersSetsDoNotHang) {
   RecordingSink other_sink;
   auto set = Loaded("ABC,1", sink);
   auto other = Loaded("XYZ,1", other_sink);
-  std::latch both_inside(2);
+  Latch both_inside(2);
   sink.then = [&](TRecordSet*, SinkCall) { both_inside.arrive_and_wait(), other.reset(); };
   other_sink.then = [&](TRecordSet*, SinkCall) { both_inside.arrive_and_wait(), set.reset(); };
   TRecordSet& second = *other;
@@ -127,7 +127,7 @@ TEST_F(ThreadsTest, InARingOfWaitsItIsNotTheDeletionThatGivesWay) {
   RecordingSink other_sink;
   auto set = Loaded("ABC,1", sink);
   const auto other = Loaded("XYZ,1", other_sink);
-  std::latch both_inside(2);
+  Latch both_inside(2);
   std::atomic<bool> done = false;
   sink.then = [&](TRecordSet* own, SinkCall) {
     both_inside.arrive_and_wait();
