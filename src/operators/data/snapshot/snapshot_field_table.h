@@ -5,9 +5,20 @@
 #include <cstdint>
 
 #include "foundation/price_type.h"
-#include "operators/data/snapshot/summary_slots.h"
+#include "records/slot_page_map.h"
 
 namespace velmora {
+
+// A chunk is one page of a summary's slots, and the unit in which the server sends them. One bit each.
+using ChunkMask = uint8_t;
+
+inline constexpr ChunkMask kDayChunk = 1;
+inline constexpr ChunkMask kCountersChunk = 2;
+inline constexpr ChunkMask kCompanyChunk = 4;
+inline constexpr ChunkMask kReferenceChunk = 8;
+
+constexpr ChunkMask ChunkOfPage(uint32_t page) { return static_cast<ChunkMask>(1u << page); }
+constexpr ChunkMask ChunkOfSlot(uint8_t slot) { return ChunkOfPage(slot / SlotPageMap::kSlotsPerPage); }
 
 inline constexpr uint8_t kDerivedField = 255;  // In place of a slot.
 inline constexpr uint8_t kNoFieldId = 255;

@@ -1,70 +1,70 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
-#include "records/slot_page_map.h"
+#include "operators/data/snapshot/snapshot_field_table.h"
+#include "velmora/snapshot_set.h"
 
 namespace velmora {
 
-// A chunk is one page of a summary's slots, and the unit in which the server sends them. One bit each.
-using ChunkMask = uint8_t;
-
-inline constexpr ChunkMask kDayChunk = 1;
-inline constexpr ChunkMask kCountersChunk = 2;
-inline constexpr ChunkMask kCompanyChunk = 4;
-inline constexpr ChunkMask kReferenceChunk = 8;
-
-constexpr ChunkMask ChunkOfPage(uint32_t page) { return static_cast<ChunkMask>(1u << page); }
-constexpr ChunkMask ChunkOfSlot(uint8_t slot) { return ChunkOfPage(slot / SlotPageMap::kSlotsPerPage); }
-
-// Where a summary keeps what the library itself writes. The server fixes the numbers; they are not the field ids that
-// the host reads.
+// Where a summary keeps what the library itself writes. The server fixes the slots, and they are not the field ids
+// that the host reads: a slot that a field shows as it is takes its number from the field table.
 namespace summary_slots {
+
+consteval uint8_t SlotOf(uint8_t field) {
+  if (kSnapshotIdToSlot[field] == kDerivedField) std::abort();  // A derived field has no slot of its own.
+  return kSnapshotIdToSlot[field];
+}
+
+namespace field = snapshot_field;
+
 enum Slot : uint8_t {
-  kOpen = 0,
-  kHigh = 1,
-  kLow = 2,
-  kLast = 3,
-  kPreviousClose = 4,
-  kLastAtDayStart = 5,
-  kBid = 6,
-  kAsk = 7,
-  kBestBid = 8,
-  kBestAsk = 9,
-  kVolume = 10,
-  kOpenInterest = 11,
-  kLastSize = 12,
-  kBidSize = 13,
-  kAskSize = 14,
-  kBestBidSize = 15,
-  kBestAskSize = 16,
-  kLastExchange = 17,
-  kBidExchange = 18,
-  kAskExchange = 19,
-  kBestBidExchange = 20,
-  kBestAskExchange = 21,
-  kPreviousTrade = 22,
-  kOldestTrade = 25,
-  kTradeCount = 26,
-  kMarkedTradePrice = 29,
-  kLastTradeTime = 30,
-  kBlockVolume = 36,
-  kBlockCount = 37,
-  kCategoryAVolume = 38,
-  kCategoryACount = 39,
-  kCategoryAValue = 40,
-  kCategoryBVolume = 41,
-  kCategoryBCount = 42,
-  kCategoryBValue = 43,
-  kTradedValue = 44,
-  kBlockValue = 45,
-  kUpTickVolume = 46,
-  kDownTickVolume = 47,
-  kUpTickCount = 48,
-  kDownTickCount = 49,
-  kUpTickValue = 50,
-  kDownTickValue = 51,
+  kOpen = SlotOf(field::kOpen),
+  kHigh = SlotOf(field::kHigh),
+  kLow = SlotOf(field::kLow),
+  kLast = SlotOf(field::kLast),
+  kPreviousClose = SlotOf(field::kPreviousClose),
+  kLastAtDayStart = 5,  // No field shows it.
+  kBid = SlotOf(field::kBid),
+  kAsk = SlotOf(field::kAsk),
+  kBestBid = SlotOf(field::kBestBid),
+  kBestAsk = SlotOf(field::kBestAsk),
+  kVolume = SlotOf(field::kVolume),
+  kOpenInterest = SlotOf(field::kOpenInterest),
+  kLastSize = SlotOf(field::kLastSize),
+  kBidSize = SlotOf(field::kBidSize),
+  kAskSize = SlotOf(field::kAskSize),
+  kBestBidSize = SlotOf(field::kBestBidSize),
+  kBestAskSize = SlotOf(field::kBestAskSize),
+  kLastExchange = SlotOf(field::kLastExchange),
+  kBidExchange = SlotOf(field::kBidExchange),
+  kAskExchange = SlotOf(field::kAskExchange),
+  kBestBidExchange = SlotOf(field::kBestBidExchange),
+  kBestAskExchange = SlotOf(field::kBestAskExchange),
+  kPreviousTrade = SlotOf(field::kPreviousTrade),
+  kOldestTrade = SlotOf(field::kPreviousTrade + 3),
+  kTradeCount = SlotOf(field::kTradeCount),
+  kMarkedTradePrice = SlotOf(field::kMarkedTradePrice),
+  kLastTradeTime = SlotOf(field::kLastTradeTime),
+  kBlockVolume = SlotOf(field::kBlockVolume),
+  kBlockCount = SlotOf(field::kBlockCount),
+  kCategoryAVolume = SlotOf(field::kCategoryAVolume),
+  kCategoryACount = SlotOf(field::kCategoryACount),
+  kCategoryAValue = SlotOf(field::kCategoryAValue),
+  kCategoryBVolume = SlotOf(field::kCategoryBVolume),
+  kCategoryBCount = SlotOf(field::kCategoryBCount),
+  kCategoryBValue = SlotOf(field::kCategoryBValue),
+  kTradedValue = SlotOf(field::kTradedValue),
+  kBlockValue = 45,  // No field shows it.
+  kUpTickVolume = SlotOf(field::kUpTickVolume),
+  kDownTickVolume = SlotOf(field::kDownTickVolume),
+  kUpTickCount = SlotOf(field::kUpTickCount),
+  kDownTickCount = SlotOf(field::kDownTickCount),
+  kUpTickValue = SlotOf(field::kUpTickValue),
+  kDownTickValue = SlotOf(field::kDownTickValue),
 };
+
 }  // namespace summary_slots
 
 // The bits of TickEntry::Flags that a summary acts on, beside tick_flags::kSale and kConditional.
