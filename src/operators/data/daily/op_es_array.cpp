@@ -9,12 +9,7 @@
 namespace velmora {
 namespace {
 
-constexpr uint32_t kBatchPeriodMs = 3000;
 constexpr ETime kThePresent{};
-
-constexpr size_t kBytesBeforePartNumber = 4;
-constexpr size_t kBytesAfterPartNumber = 10;
-constexpr uint16_t kEndMarker = 0xFFFF;
 
 }  // namespace
 
@@ -100,32 +95,24 @@ bool OpESArray::OnChangeNotice(ByteReader in) {
 }
 
 bool OpESArray::OnReplyPart(ByteReader in) {
-  in.Skip(kBytesBeforePartNumber);
-  if (in.U16() == kEndMarker) {
+  const std::optional<HistoryPart> part = ParseHistoryPart(in);
+  if (part && part->ends_reply) {
     OnReplyEnd();
     return true;
   }
-  in.Skip(kBytesAfterPartNumber);
-  std::optional<BatchEntry> entry = ParseBlock(in);
+  std::optional<BatchEntry> entry = part ? ReadBlock(*part) : std::nullopt;
   if (!entry) return false;
-  Queue(std::move(*entry));
+  batch_.push_back(std::move(*entry));
+  if (batch_timer_.OnPartQueued(Clock::Now())) ProcessBatch();
   return true;
 }
 
-std::optional<OpESArray::BatchEntry> OpESArray::ParseBlock(ByteReader& in) {
-  BatchEntry entry{std::make_unique<ESArrayBlock>(), ETime(in.U32()), ETime(in.U32()), in.U32()};
-  ByteReader archive(in.Bytes(in.U32()));
-  if (!in.ok() || !entry.block || !entry.block->Read(archive)) return std::nullopt;
+// The part's count is the number of the update that it brings.
+std::optional<OpESArray::BatchEntry> OpESArray::ReadBlock(const HistoryPart& part) {
+  BatchEntry entry{std::make_unique<ESArrayBlock>(), part.first_time, part.last_time, part.count};
+  ByteReader archive(part.archive);
+  if (!entry.block || !entry.block->Read(archive)) return std::nullopt;
   return entry;
-}
-
-void OpESArray::Queue(BatchEntry entry) {
-  batch_.push_back(std::move(entry));
-  if (!batch_timer_) {
-    batch_timer_.emplace(Clock::Now(), kBatchPeriodMs);
-  } else if (batch_timer_->Check(Clock::Now())) {
-    ProcessBatch();
-  }
 }
 
 void OpESArray::OnReplyEnd() {
@@ -137,7 +124,7 @@ void OpESArray::OnReplyEnd() {
 
 void OpESArray::ForgetReply() {
   batch_.clear();
-  batch_timer_.reset();
+  batch_timer_.Stop();
   oldest_of_reply_.reset();
 }
 

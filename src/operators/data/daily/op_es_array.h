@@ -5,9 +5,9 @@
 #include <optional>
 #include <span>
 
-#include "connection/periodic_timer.h"
 #include "foundation/byte_reader.h"
 #include "foundation/memory.h"
+#include "operators/data/history_parts.h"
 #include "operators/framework/op_series_base.h"
 #include "operators/framework/operator_symbol.h"
 #include "operators/framework/pending_request.h"
@@ -18,7 +18,7 @@ namespace velmora {
 // Fetches the daily history of one symbol for OpDaily. Each record is a block of days that covers the times from
 // "TimeA" up to, but not including, "TimeZ".
 //
-// A reply brings one block a part, newest first. Parts are stored in batches, so that readers compute once a batch.
+// A reply brings one block a part, newest first.
 class OpESArray final : public OpSeriesBase {
  public:
   // The values of "UpdateType".
@@ -61,10 +61,9 @@ class OpESArray final : public OpSeriesBase {
   bool Ask(TimeSpan span);
   void ContinueWith(std::optional<TimeSpan> wanted);
 
-  static std::optional<BatchEntry> ParseBlock(ByteReader& in);
+  static std::optional<BatchEntry> ReadBlock(const HistoryPart& part);
   bool OnChangeNotice(ByteReader in);
   bool OnReplyPart(ByteReader in);
-  void Queue(BatchEntry entry);
   void OnReplyEnd();
   void ForgetReply();
 
@@ -84,7 +83,7 @@ class OpESArray final : public OpSeriesBase {
 
   // Of the reply that is coming in.
   EVector<BatchEntry> batch_;
-  std::optional<PeriodicTimer> batch_timer_;
+  HistoryBatchTimer batch_timer_;
   std::optional<RecordIndex> oldest_of_reply_;
 
   EMap<RecordIndex, std::unique_ptr<ESArrayBlock>> blocks_;  // Owns what `es_array_` points at.

@@ -156,7 +156,7 @@ void OpTraces::CheckIdle(uint32_t now) {
     if (lingering()) return Release();
     if (!loaded().empty()) Rerequest(StartOfRecordAt(*time));
   }
-  if (batch_timer_ && batch_timer_->Check(now)) FlushPending();
+  if (batch_timer_.IsDue(now)) FlushPending();
 }
 
 ETime OpTraces::StartOfRecordAt(ETime time) const {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <span>
 
-#include "connection/periodic_timer.h"
 #include "foundation/byte_reader.h"
+#include "operators/data/history_parts.h"
 #include "operators/data/traces/trace_scope.h"
 #include "operators/framework/op_series_base.h"
 #include "operators/framework/operator_symbol.h"
@@ -74,7 +74,7 @@ class OpTraces final : public OpSeriesBase {
   void OnChangeNotice(ByteReader in);
 
   bool OnHistory(ByteReader in);
-  std::optional<TraceChunk> ReadChunk(ByteReader& in) const;
+  std::optional<TraceChunk> ReadChunk(const HistoryPart& part) const;
   void OnHistoryEnd();
   void CloseBatch();
   void FlushPending();
@@ -102,7 +102,7 @@ class OpTraces final : public OpSeriesBase {
   std::optional<ETime> earliest_change_;
 
   EVector<TraceChunk> queue_;  // Received but not yet placed, newest first.
-  std::optional<PeriodicTimer> batch_timer_;
+  HistoryBatchTimer batch_timer_;
   bool early_block_ = false;  // Record 0 was made by a tick that came ahead of all history.
   bool answered_ = false;     // A reply has ended.
   // The live ticks that the history does not have: those since the newest queued chunk, or ahead of the first reply.

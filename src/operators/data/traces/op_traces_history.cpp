@@ -13,12 +13,6 @@
 namespace velmora {
 namespace {
 
-constexpr uint32_t kBatchPeriodMs = 3000;
-
-constexpr size_t kBytesBeforeChunkNumber = 4;
-constexpr size_t kBytesAfterChunkNumber = 10;
-constexpr uint16_t kEndOfHistory = 0xFFFF;
-
 void CutToTwoDecimals(RecordBlock& block) {
   if (block.GetKind() == BlockKind::kTicks) {
     ConvertTickBlockPriceType(static_cast<TickBlock&>(block), kPriceType4Decimals, kPriceType2Decimals);
@@ -31,28 +25,21 @@ void CutToTwoDecimals(RecordBlock& block) {
 
 // True for the first chunk subscribes the operator.
 bool OpTraces::OnHistory(ByteReader in) {
-  in.Skip(kBytesBeforeChunkNumber);
-  const uint16_t number = in.U16();
-  if (number == kEndOfHistory) {
+  const std::optional<HistoryPart> part = ParseHistoryPart(in);
+  if (part && part->ends_reply) {
     OnHistoryEnd();
-  } else if (auto chunk = ReadChunk(in)) {
-    chunk->opens_reply = number == 0;
+  } else if (auto chunk = part ? ReadChunk(*part) : std::nullopt) {
     queue_.push_back(std::move(*chunk));
-    if (!batch_timer_) {
-      batch_timer_.emplace(Clock::Now(), kBatchPeriodMs);
-    } else if (batch_timer_->Check(Clock::Now())) {
-      FlushPending();
-    }
+    if (batch_timer_.OnPartQueued(Clock::Now())) FlushPending();
   }
   return scope_->live;
 }
 
-std::optional<OpTraces::TraceChunk> OpTraces::ReadChunk(ByteReader& in) const {
-  in.Skip(kBytesAfterChunkNumber);
-  TraceChunk chunk{NewBlock(), ETime(in.U32()), ETime(in.U32())};
-  in.U32();  // The number of entries; the block knows better.
-  ByteReader archive(in.Bytes(in.U32()));
-  if (!in.ok() || !chunk.block || !chunk.block->Read(archive)) return std::nullopt;
+// The part's count of entries is not used: the block knows better.
+std::optional<OpTraces::TraceChunk> OpTraces::ReadChunk(const HistoryPart& part) const {
+  TraceChunk chunk{NewBlock(), part.first_time, part.last_time, part.opens_reply};
+  ByteReader archive(part.archive);
+  if (!chunk.block || !chunk.block->Read(archive)) return std::nullopt;
   if (granularity_ != 0) static_cast<MinuteTradeBlock&>(*chunk.block).SetTimes(chunk.first_time, chunk.last_time);
   return chunk;
 }
@@ -66,7 +53,7 @@ void OpTraces::OnHistoryEnd() {
 }
 
 void OpTraces::CloseBatch() {
-  batch_timer_.reset();
+  batch_timer_.Stop();
   FlushPending();
   // Any later reply has the ticks that have come so far.
   ClearQueue();
