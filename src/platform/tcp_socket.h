@@ -54,6 +54,12 @@ class TcpSocket {
   friend class TcpListener;
   struct Handles;
 
+  // The system's parts, for an address that is admitted. StartListening() gives the port that it took.
+  SocketError StartConnecting(Endpoint server);
+  SocketError StartListening(Endpoint local, uint16_t& port);
+  // Closed when the system gave nothing.
+  TcpSocket TakeIncoming();
+
   std::unique_ptr<Handles> handles_;
 };
 

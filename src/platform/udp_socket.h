@@ -36,6 +36,9 @@ class UdpSocket {
  private:
   struct Handles;
 
+  // The system's part of Bind(), for an address that is admitted.
+  SocketError BindAdmitted(Endpoint local);
+
   std::unique_ptr<Handles> handles_;
 };
 

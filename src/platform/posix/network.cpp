@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/posix/socket_address.h"
+#include "platform/socket_address.h"
 
 namespace velmora {
 namespace {

@@ -10,7 +10,7 @@
 #include <climits>
 
 #include "platform/posix/descriptor.h"
-#include "platform/posix/socket_address.h"
+#include "platform/socket_address.h"
 
 namespace velmora {
 namespace {
@@ -67,9 +67,7 @@ TcpSocket::TcpSocket(TcpSocket&&) noexcept = default;
 TcpSocket& TcpSocket::operator=(TcpSocket&&) noexcept = default;
 TcpSocket::~TcpSocket() = default;
 
-SocketError TcpSocket::BeginConnect(Endpoint server) {
-  Close();
-  if (server.address.IsNone() || !IsAdmitted(server)) return SocketError::kAddressNotAvailable;
+SocketError TcpSocket::StartConnecting(Endpoint server) {
   auto handles = Handles::Open();
   if (!handles) return LastSocketError();
   const SocketAddress address(server);
@@ -127,9 +125,8 @@ Readiness SocketWaiter::Wait(const TcpSocket& socket, Readiness wanted, uint32_t
 
 void SocketWaiter::Interrupt() { eventfd_write(signal_->event.get(), 1); }
 
-SocketError TcpListener::Listen(Endpoint local) {
-  if (!IsAdmitted(local)) return SocketError::kAddressNotAvailable;
-  auto handles = TcpSocket::Handles::Open();
+SocketError TcpSocket::StartListening(Endpoint local, uint16_t& port) {
+  auto handles = Handles::Open();
   if (!handles) return LastSocketError();
   const int socket = handles->socket.get();
   SetOption(socket, SOL_SOCKET, SO_REUSEADDR, 1);
@@ -139,17 +136,14 @@ SocketError TcpListener::Listen(Endpoint local) {
       getsockname(socket, &address.generic, &size) != 0) {
     return LastSocketError();
   }
-  socket_.handles_ = std::move(handles);
-  local_ = {local.address, ntohs(address.ipv4.sin_port)};
+  handles_ = std::move(handles);
+  port = ntohs(address.ipv4.sin_port);
   return SocketError::kNone;
 }
 
-std::optional<TcpSocket> TcpListener::Accept(uint32_t timeout_ms) {
-  if (!socket_.IsOpen() || !socket_.Poll({.read = true}, timeout_ms).read) return std::nullopt;
+TcpSocket TcpSocket::TakeIncoming() {
   TcpSocket accepted;
-  accepted.handles_ =
-      TcpSocket::Handles::Own(Descriptor(accept4(socket_.handles_->socket.get(), nullptr, nullptr, kSocketFlags)));
-  if (!accepted.IsOpen()) return std::nullopt;
+  accepted.handles_ = Handles::Own(Descriptor(accept4(handles_->socket.get(), nullptr, nullptr, kSocketFlags)));
   return accepted;
 }
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "platform/posix/descriptor.h"
-#include "platform/posix/socket_address.h"
+#include "platform/socket_address.h"
 
 namespace velmora {
 namespace {
@@ -61,9 +61,7 @@ UdpSocket::UdpSocket() = default;
 
 UdpSocket::~UdpSocket() = default;
 
-SocketError UdpSocket::Bind(Endpoint local) {
-  Close();
-  if (!IsAdmitted(local)) return SocketError::kAddressNotAvailable;
+SocketError UdpSocket::BindAdmitted(Endpoint local) {
   auto handles = std::make_unique<Handles>();
   if (!handles->interrupt || !handles->direct) return SocketError::kNoBuffers;
   if (!BindTo(handles->direct, local)) return LastSocketError();

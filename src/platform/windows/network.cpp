@@ -2,7 +2,7 @@
 
 #include <ws2tcpip.h>
 
-#include "platform/windows/socket_address.h"
+#include "platform/socket_address.h"
 
 namespace velmora {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "platform/windows/socket_address.h"
+#include "platform/socket_address.h"
 #include "platform/windows/unique_handle.h"
 
 namespace velmora {
@@ -61,9 +61,7 @@ TcpSocket::TcpSocket(TcpSocket&&) noexcept = default;
 TcpSocket& TcpSocket::operator=(TcpSocket&&) noexcept = default;
 TcpSocket::~TcpSocket() = default;
 
-SocketError TcpSocket::BeginConnect(Endpoint server) {
-  Close();
-  if (server.address.IsNone() || !IsAdmitted(server)) return SocketError::kAddressNotAvailable;
+SocketError TcpSocket::StartConnecting(Endpoint server) {
   auto handles = Handles::Open();
   if (!handles) return SocketError::kNoBuffers;
   const SocketAddress address(server);
@@ -135,9 +133,8 @@ Readiness SocketWaiter::Wait(const TcpSocket& socket, Readiness wanted, uint32_t
 
 void SocketWaiter::Interrupt() { SetEvent(signal_->event.get()); }
 
-SocketError TcpListener::Listen(Endpoint local) {
-  if (!IsAdmitted(local)) return SocketError::kAddressNotAvailable;
-  auto handles = TcpSocket::Handles::Open();
+SocketError TcpSocket::StartListening(Endpoint local, uint16_t& port) {
+  auto handles = Handles::Open();
   if (!handles) return SocketError::kNoBuffers;
   SocketAddress address(local);
   int size = sizeof address;
@@ -145,16 +142,14 @@ SocketError TcpListener::Listen(Endpoint local) {
       getsockname(handles->socket, &address.generic, &size) != 0) {
     return LastSocketError();
   }
-  socket_.handles_ = std::move(handles);
-  local_ = {local.address, ntohs(address.ipv4.sin_port)};
+  handles_ = std::move(handles);
+  port = ntohs(address.ipv4.sin_port);
   return SocketError::kNone;
 }
 
-std::optional<TcpSocket> TcpListener::Accept(uint32_t timeout_ms) {
-  if (!socket_.IsOpen() || !socket_.Poll({.read = true}, timeout_ms).read) return std::nullopt;
+TcpSocket TcpSocket::TakeIncoming() {
   TcpSocket accepted;
-  accepted.handles_ = TcpSocket::Handles::Own(accept(socket_.handles_->socket, nullptr, nullptr));
-  if (!accepted.IsOpen()) return std::nullopt;
+  accepted.handles_ = Handles::Own(accept(handles_->socket, nullptr, nullptr));
   return accepted;
 }
 

@@ -2,7 +2,7 @@
 
 #include <winsock2.h>
 
-#include "platform/windows/socket_address.h"
+#include "platform/socket_address.h"
 #include "platform/windows/unique_handle.h"
 
 namespace velmora {
@@ -53,9 +53,7 @@ UdpSocket::UdpSocket() = default;
 
 UdpSocket::~UdpSocket() = default;
 
-SocketError UdpSocket::Bind(Endpoint local) {
-  Close();
-  if (!IsAdmitted(local)) return SocketError::kAddressNotAvailable;
+SocketError UdpSocket::BindAdmitted(Endpoint local) {
   auto handles = std::make_unique<Handles>();
   if (!handles->interrupt || !handles->readable) return SocketError::kNoBuffers;
   const SocketAddress address(local);

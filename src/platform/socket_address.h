@@ -1,6 +1,11 @@
+// For the code of either system only.
 #pragma once
 
+#ifdef _WIN32
 #include <winsock2.h>
+#else
+#include <netinet/in.h>
+#endif
 
 #include "platform/network.h"
 
