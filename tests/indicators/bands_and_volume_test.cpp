@@ -91,6 +91,21 @@ TEST_F(VolumeStudiesTest, OptionVolumeSumsTheCompanionsListOnTheTick) {
   EXPECT_TRUE(Refuses(Call("OPTVOL(ABC," + host_folder.PathOf("missing") + ")")));
 }
 
+TEST_F(VolumeStudiesTest, DescribeThemselves) {
+  const std::pair<Call, Description> cases[] = {
+      {"OBV(ABC)", {"On Balance Volume (ABC)", "OBV(ABC)", {"OBV"}, {"OBV"}, 0, kPriceTypeThousands}},
+      {"ADI(ABC)",
+       {"Accumulation Distribution Index (ADI) (ABC)", "ADI(ABC)", {"ADI"}, {"ADI"}, 0, kPriceTypeThousands}},
+      {"MFLOI(ABC,4)", {"MFLOI (ABC) Len:4", "MFLOI(ABC,4)", {"MFLOI(4)"}, {"MFLOI", "HAVG", "LAVG"}, 4, 12}},
+      {"IDAY(ABC)", {"Iday (ABC)", "IDAY(ABC)", {"IDAY(ABC)"}, {"IDayVolume"}, 0, 0, true}},
+      {{"VWAP(ABC)", MakeOperator<OpVWAP>},
+       {"Volume-Weighted Moving Average", "VWAP(ABC)", {"VWAP"}, {"VWAP"}, 10, 15, true}},
+      {{"VOLAEVM(ABC,5)", MakeOperator<OpVOLA>},
+       {"Volatility (ABC) Len:5", "VOLAEVM(ABC,5)", {"VOLA(5)"}, {"VOLAEVM", "HAVG", "LAVG"}, 5, 12}},
+  };
+  for (const auto& [call, description] : cases) EXPECT_EQ(Describe(call), description);
+}
+
 TEST_F(BandsTest, TheDirectionalIndexContinuesFromZero) {
   const Study movement = Watch("ADX(ABC,1,2)");
   Publish(0, std::vector<Bar>(3, {9, 10, 8, 9, 1}));
