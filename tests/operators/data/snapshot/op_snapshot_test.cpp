@@ -194,6 +194,16 @@ TEST_F(OpSnapshotTest, AnotherPriceTypeReplacesTheSummaryButACutReplyDoesNot) {
   EXPECT_THAT(Asked(), IsEmpty());
 }
 
+TEST_F(OpSnapshotTest, CutsFourDecimalPricesToTwoWhenTheMachineAsks) {
+  client().options().price_conversion = 1;
+  day.price_type = kPriceType4Decimals;
+  day.slots = {{3, 123'456}, {10, 5000}};
+  OpenAndFill();
+  EXPECT_EQ(Text(kLast), "12.35");
+  EXPECT_EQ(set->GetPriceType(kLast), kPriceType2Decimals);
+  EXPECT_EQ(set->RetDWord(kVolume), 5000u);
+}
+
 TEST_F(OpSnapshotTest, AnUnexpectedDelayEndsTheSubscriptionAndAsksAgain) {
   OpenAndFill();
   EXPECT_EQ(Subscribers(), 1u);

@@ -275,6 +275,16 @@ TEST_F(TracesTest, WholeNumberBarsTakeOnAFinerPriceTypeButNeverNone) {
   EXPECT_EQ(Read(*bars, 0), (Values{700, 700, 7, 7, 200}));
 }
 
+TEST_F(TracesTest, HistoryCutsFourDecimalPricesToTwoWhenTheMachineAsks) {
+  client().options().price_conversion = 1;
+  const auto bars = OpenBars("ABC,5", 1);
+  TickEntry trade = Trade(At(12, 1), 123'456);
+  trade.PriceType = kPriceType4Decimals;
+  Reply(OnlyRequest(), {{trade}});
+  EXPECT_EQ(Read(*bars, 0), (Values{1235, 1235, 1235, 1235, 100}));
+  EXPECT_EQ(bars->GetPriceType(bars->GetFieldIx("Close")), kPriceType2Decimals);
+}
+
 class SlowTracesTest : public TracesTest {
  protected:
   SlowTracesTest() { folder.Write("VelmoraClient.ini", "Network=slow\n" + folder.ReadText("VelmoraClient.ini")); }
