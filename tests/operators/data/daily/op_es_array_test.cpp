@@ -81,6 +81,20 @@ TEST_F(OpESArrayTest, CompletesOnlyWhenWhatWasWantedMeanwhileHasCome) {
   EXPECT_TRUE(inexact);
 }
 
+// Record 0 also stands for the anchor time.
+TEST_F(OpESArrayTest, TimesBeyondTheBlocksAreThoseOfTheOuterBlocks) {
+  Load({16, 9, 4});
+  const auto times = [&](int32_t index) {
+    uint32_t close = 0, open = 0;
+    EXPECT_TRUE(blocks->GetETime(index, 0, &close) && blocks->GetETime(index, 1, &open)) << index;
+    return std::pair(ETime(open), ETime(close));
+  };
+  EXPECT_EQ(times(-1), std::pair(June(9), June(10)));
+  EXPECT_EQ(times(-5), std::pair(June(4), June(4)));
+  EXPECT_EQ(times(0), std::pair(ETime(blocks->GetETime0()), ETime(blocks->GetETime0())));
+  EXPECT_EQ(times(4), std::pair(June(17), June(17)));
+}
+
 TEST_F(OpESArrayTest, ARefreshInTwoBatchesKeepsWhatItsFirstBatchStored) {
   Load({12, 11, 10, 9});
   Receive(router::DailyChangeNotice(kServerId, June(10, 12)));
