@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "router/snapshot_messages.h"
+#include "support/eventually.h"
 #include "support/operator_test.h"
 
 namespace velmora {
@@ -24,6 +25,10 @@ class ListeningSink final : public ISSSetSink {
   void OnFieldsChanged(SnapshotSet* /*set*/, int32_t count, const uint8_t* ids) override {
     const std::lock_guard guard(mutex_);
     ids_.insert(ids_.end(), ids, ids + count);
+  }
+  void OnNotify(SnapshotSet* /*set*/, int32_t kind, int32_t a, int32_t b) override {
+    const std::lock_guard guard(mutex_);
+    ids_.insert(ids_.end(), {-kind, a, b});
   }
   std::vector<int> Take() {
     const std::lock_guard guard(mutex_);
@@ -202,6 +207,25 @@ TEST_F(OpSnapshotTest, CutsFourDecimalPricesToTwoWhenTheMachineAsks) {
   EXPECT_EQ(Text(kLast), "12.35");
   EXPECT_EQ(set->GetPriceType(kLast), kPriceType2Decimals);
   EXPECT_EQ(set->RetDWord(kVolume), 5000u);
+}
+
+// A notice from the host comes back as -1 and its two numbers.
+TEST_F(OpSnapshotTest, TheHostCanCallItsOwnSink) {
+  OpenAndFill();
+  const uint8_t ids[] = {kLast, kVolume};
+  EXPECT_FALSE(set->NotifyFields(-1, ids));
+  EXPECT_FALSE(set->NotifyFields(1, nullptr));
+  EXPECT_TRUE(set->NotifyFields(2, ids));
+  EXPECT_TRUE(set->NotifyKind(5, 6));
+  std::vector<int> heard;
+  EXPECT_TRUE(Eventually([&] {
+    for (const int id : sink.Take()) heard.push_back(id);
+    return heard.size() >= 5;
+  }));
+  EXPECT_THAT(heard, ElementsAre(kLast, kVolume, -1, 5, 6));
+
+  set->SetSink(nullptr);
+  EXPECT_FALSE(set->NotifyKind(5, 6));
 }
 
 TEST_F(OpSnapshotTest, AnUnexpectedDelayEndsTheSubscriptionAndAsksAgain) {
