@@ -46,10 +46,8 @@ class ByteWriter {
   // A field of `size` bytes: the text, cut to leave room for a terminator, then zeros.
   ByteWriter& FixedText(std::string_view text, size_t size);
 
-  // Overwrite a value written earlier, such as a length that was not known then.
-  void PatchU8(size_t offset, uint8_t value) { Patch(offset, value, 1); }
+  // Overwrites a value written earlier, such as a checksum that was not known then.
   void PatchU16(size_t offset, uint16_t value) { Patch(offset, value, 2); }
-  void PatchU32(size_t offset, uint32_t value) { Patch(offset, value, 4); }
 
  private:
   // The next `count` bytes, or none when the writer has failed.

@@ -19,8 +19,6 @@ class KeyTable {
  public:
   // 0 for an absent key.
   uint32_t FindId(std::string_view key) const { return keys_.Find(key); }
-  // Valid until the table is cleared or loaded.
-  std::string_view GetKey(uint32_t id) const { return keys_.GetText(id); }
   uint32_t next_id() const { return keys_.next_id(); }
 
   void Clear() {
