@@ -20,7 +20,9 @@ std::vector<uint8_t> Part(uint16_t number) {
 }
 
 TEST(HistoryPartsTest, ReadsThePartsThatTheRouterWrites) {
-  const auto first = ParseHistoryPart(ByteReader(Part(0)));
+  // The archive is a view into the message.
+  const std::vector<uint8_t> message = Part(0);
+  const auto first = ParseHistoryPart(ByteReader(message));
   ASSERT_TRUE(first);
   EXPECT_FALSE(first->ends_reply);
   EXPECT_TRUE(first->opens_reply);
