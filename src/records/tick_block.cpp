@@ -129,8 +129,10 @@ bool TickBlock::StoreRow(const TickEntry& entry, int32_t row, Reserve reserve) {
 bool TickBlock::AppendRange(const RecordBlock& source, int32_t first, int32_t last, const TraceFilter* filter) {
   const auto* ticks = dynamic_cast<const TickBlock*>(&source);
   if (ticks && ticks->CanCopyColumns()) return CopyColumns(*ticks, first, last, GetCount(), filter);
-  return CopyRows(source, ExistingRows(source, first, last), GetCount(), filter,
-                  TraceFilter::Rule::kExchangesElsePrice);
+  // A minute block offers its columns too, so its rows are filtered as a column copy would filter them.
+  const auto rule =
+      source.CanCopyColumns() ? TraceFilter::Rule::kExchangesAndPrice : TraceFilter::Rule::kExchangesElsePrice;
+  return CopyRows(source, ExistingRows(source, first, last), GetCount(), filter, rule);
 }
 
 bool TickBlock::CopyColumns(const TickBlock& source, int32_t first, int32_t last, int32_t destination,

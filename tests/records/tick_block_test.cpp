@@ -174,6 +174,14 @@ TEST(TickBlockTest, AppendsTheRowsOfAMinuteBlock) {
   EXPECT_EQ(EntriesOf(block), (Rows{{1000, 0, 12, 0x80, 0, 0, 500, 200}}));
 }
 
+TEST(TickBlockTest, FiltersAMinuteBlockByExchangeAndPriceTogether) {
+  MinuteTradeBlock minutes;
+  Fill(minutes, {{1, 0, 12, 0x80, 0, 0, 999, 100}, {1, 0, 12, 0x80, 0, 0, 1500, 100}});
+  const TraceFilter filter = {
+      .exchanges = {0}, .price_filter_on = 1, .min_price = 10, .max_price = 20, .exchange_count = 1};
+  EXPECT_EQ(AppendedPrices(minutes, 0, -1, &filter), Prices{1500});
+}
+
 TickEntry At(uint8_t second, int32_t price, uint16_t flags = 0x80) {
   return {.Time = 1, .Seconds = second, .Flags = flags, .Price = price};
 }
