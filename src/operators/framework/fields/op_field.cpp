@@ -6,33 +6,30 @@
 #include "foundation/string_dictionary.h"
 
 namespace velmora {
-namespace {
 
-std::unique_ptr<FieldColumn> MakeColumn(FieldType type) {
+std::optional<OpField::Column> OpField::MakeColumn(FieldType type) {
   switch (type) {
     case FieldType::kByte:
-      return std::make_unique<ByteColumn>();
+      return ByteColumn();
     case FieldType::kWord:
-      return std::make_unique<WordColumn>();
+      return WordColumn();
     case FieldType::kDWord:
     case FieldType::kETime:
-      return std::make_unique<DWordColumn>();
+      return DWordColumn();
     case FieldType::kDouble:
-      return std::make_unique<DoubleColumn>();
+      return DoubleColumn();
     case FieldType::kPointer:
-      return std::make_unique<PointerColumn>();
+      return PointerColumn();
   }
-  return nullptr;
+  return std::nullopt;
 }
-
-}  // namespace
 
 bool OpField::Side::GrowTo(size_t size) {
   const size_t old_size = presence.GetSize();
   if (size <= old_size) return true;
-  if (!values->SetSize(size)) return false;
+  if (!values().SetSize(size)) return false;
   if (presence.SetSize(size)) return true;
-  std::ignore = values->SetSize(old_size);
+  std::ignore = values().SetSize(old_size);
   return false;
 }
 
@@ -45,24 +42,26 @@ bool OpField::Init(std::string_view name, FieldType type, uint32_t flags) {
   name_id_ = GlobalDictionary().FindOrAdd(name);
   type_ = type;
   flags_ = flags;
-  for (Side& side : sides_) side = {{}, MakeColumn(type)};
-  return sides_[0].values && sides_[1].values && (name_id_ != 0 || name.empty());
+  const std::optional<Column> column = MakeColumn(type);
+  if (!column) return false;
+  for (Side& side : sides_) side = {{}, *column};
+  return name_id_ != 0 || name.empty();
 }
 
 std::string_view OpField::name() const { return GlobalDictionary().GetText(name_id_); }
 
 std::optional<uint32_t> OpField::GetDWord(RecordIndex index) const {
   if (!IsPresent(index)) return std::nullopt;
-  return SideOf(index).values->GetInt(PositionOf(index));
+  return SideOf(index).values().GetInt(PositionOf(index));
 }
 
 std::optional<double> OpField::GetDouble(RecordIndex index) const {
   if (!IsPresent(index)) return std::nullopt;
-  return SideOf(index).values->GetDouble(PositionOf(index));
+  return SideOf(index).values().GetDouble(PositionOf(index));
 }
 
 bool OpField::SetValueAt(RecordIndex index, double value) {
-  return Cover(index) && SideOf(index).values->SetDouble(PositionOf(index), value) && MarkPresent(index);
+  return Cover(index) && SideOf(index).values().SetDouble(PositionOf(index), value) && MarkPresent(index);
 }
 
 bool OpField::Cover(RecordIndex index) { return SideOf(index).GrowTo(PositionOf(index) + 1); }
@@ -76,26 +75,26 @@ void OpField::ClearRange(RecordRange range) {
 void OpField::RemoveAll() {
   for (Side& side : sides_) {
     std::ignore = side.presence.SetSize(0);
-    std::ignore = side.values->SetSize(0);
+    std::ignore = side.values().SetSize(0);
   }
 }
 
 void OpField::InsertAt(RecordIndex index) {
   Side& side = SideOf(index);
   const size_t position = PositionOf(index);
-  if (!side.values->InsertAt(position)) return;
+  if (!side.values().InsertAt(position)) return;
   if (side.presence.InsertAt(position)) {
     side.presence[position] = kPresent;
   } else {
-    std::ignore = side.values->RemoveAt(position);
-    std::ignore = side.values->SetSize(side.presence.GetSize());
+    std::ignore = side.values().RemoveAt(position);
+    std::ignore = side.values().SetSize(side.presence.GetSize());
   }
 }
 
 void OpField::RemoveAt(RecordIndex index) {
   Side& side = SideOf(index);
   const size_t position = PositionOf(index);
-  if (position < side.presence.GetSize() && side.values->RemoveAt(position)) {
+  if (position < side.presence.GetSize() && side.values().RemoveAt(position)) {
     std::ignore = side.presence.RemoveAt(position);
   }
 }
@@ -106,10 +105,10 @@ void OpField::CopyRange(const OpField& source, RecordRange range) {
     const size_t position = PositionOf(index);
     if (!from.IsPresent(position) || !(from.presence[position] & kWritten)) continue;
     Side& to = SideOf(index);
-    if (Cover(index) && to.values->SetInt(position, from.values->GetInt(position))) to.presence[position] = kHasValue;
+    if (Cover(index) && to.values().SetInt(position, from.values().GetInt(position))) to.presence[position] = kHasValue;
   }
 }
 
-size_t OpField::GetByteSize() const { return sides_[0].values->GetByteSize() + sides_[1].values->GetByteSize(); }
+size_t OpField::GetByteSize() const { return sides_[0].values().GetByteSize() + sides_[1].values().GetByteSize(); }
 
 }  // namespace velmora

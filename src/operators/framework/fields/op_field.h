@@ -3,9 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string_view>
+#include <variant>
 
 #include "foundation/memory.h"
 #include "foundation/price_type.h"
@@ -51,7 +51,7 @@ class OpField : public Pooled {
   // The slot of a record that has one. `Stored` must be the type of the columns.
   template <typename Stored>
   Stored& Slot(RecordIndex index) {
-    return static_cast<TypedColumn<Stored>&>(*SideOf(index).values)[PositionOf(index)];
+    return std::get<TypedColumn<Stored>>(SideOf(index).column)[PositionOf(index)];
   }
 
   // Makes room for a record, and so for all between it and record 0; new ones have no value.
@@ -73,16 +73,26 @@ class OpField : public Pooled {
   static constexpr uint8_t kWritten = 2;
   static constexpr uint8_t kPresent = kHasValue | kWritten;
 
+  // The values live in the field itself, not behind a pointer of their own: a store then reaches one line less.
+  using Column = std::variant<ByteColumn, WordColumn, DWordColumn, DoubleColumn, PointerColumn>;
+
   // The records from 0 up, or from -1 down. Both columns have the same size.
   struct Side {
     bool IsPresent(size_t position) const { return position < presence.GetSize() && presence[position] != 0; }
     bool GrowTo(size_t size);
     void Clear(size_t first, size_t last);
+    FieldColumn& values() {
+      return std::visit([](FieldColumn& held) -> FieldColumn& { return held; }, column);
+    }
+    const FieldColumn& values() const {
+      return std::visit([](const FieldColumn& held) -> const FieldColumn& { return held; }, column);
+    }
 
     ByteColumn presence;
-    std::unique_ptr<FieldColumn> values;
+    Column column;
   };
 
+  static std::optional<Column> MakeColumn(FieldType type);
   static size_t PositionOf(RecordIndex index) { return static_cast<size_t>(index < 0 ? ~index : index); }
   Side& SideOf(RecordIndex index) { return sides_[index < 0]; }
   const Side& SideOf(RecordIndex index) const { return sides_[index < 0]; }
