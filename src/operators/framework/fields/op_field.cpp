@@ -44,7 +44,7 @@ bool OpField::Init(std::string_view name, FieldType type, uint32_t flags) {
   flags_ = flags;
   const std::optional<Column> column = MakeColumn(type);
   if (!column) return false;
-  for (Side& side : sides_) side = {{}, *column};
+  for (Side& side : sides_) side = {*column, {}};
   return name_id_ != 0 || name.empty();
 }
 

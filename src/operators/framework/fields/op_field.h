@@ -76,7 +76,8 @@ class OpField : public Pooled {
   // The values live in the field itself, not behind a pointer of their own: a store then reaches one line less.
   using Column = std::variant<ByteColumn, WordColumn, DWordColumn, DoubleColumn, PointerColumn>;
 
-  // The records from 0 up, or from -1 down. Both columns have the same size.
+  // The records from 0 up, or from -1 down. Both columns have the same size. The side of 0 and up leads the field, and
+  // the pointers that a store follows lead the side: they share as few cache lines as can be.
   struct Side {
     bool IsPresent(size_t position) const { return position < presence.GetSize() && presence[position] != 0; }
     bool GrowTo(size_t size);
@@ -88,8 +89,8 @@ class OpField : public Pooled {
       return std::visit([](const FieldColumn& held) -> const FieldColumn& { return held; }, column);
     }
 
-    ByteColumn presence;
     Column column;
+    ByteColumn presence;
   };
 
   static std::optional<Column> MakeColumn(FieldType type);
@@ -97,11 +98,11 @@ class OpField : public Pooled {
   Side& SideOf(RecordIndex index) { return sides_[index < 0]; }
   const Side& SideOf(RecordIndex index) const { return sides_[index < 0]; }
 
+  std::array<Side, 2> sides_;
   uint32_t flags_ = 0;
   FieldType type_ = FieldType::kByte;
   PriceType price_type_ = kPriceTypeInteger;
   uint32_t name_id_ = 0;
-  std::array<Side, 2> sides_;
 };
 
 }  // namespace velmora
