@@ -13,8 +13,9 @@ class SinkLink;
 
 // Hears what happens to a LevelIISet. The host implements and owns it.
 //
-// It is called on the library's dispatch thread, and on the thread of an Init that finds the book already asked for.
-// The data of all sets is locked during a call, as after EnterRead, so that `row` still holds: read, and return soon.
+// It is called on the library's dispatch thread, on the thread of an Init that finds the book already asked for, and
+// on that of the set's own Notify. The data of all sets is locked during a call, as after EnterRead, so that `row`
+// still holds: read, and return soon.
 class ILevelIISetSink {
  public:
   enum Kind : uint32_t {
@@ -98,6 +99,9 @@ class VELMORA_API LevelIISet : public LibraryObject {
   bool GetTitle(char* buffer, int length) const;
   // The text that opens the book again; see TRecordSet::GetExpr.
   bool GetExpr(char* buffer, int length, bool with_equals, const uint32_t* permission_words) const;
+
+  // Calls this set's sink as the library does, with the data locked. False, and no call, without a sink or before Init.
+  bool Notify(ILevelIISetSink::Kind kind, uint32_t is_bid, uint32_t row, uint32_t changes);
 
  private:
   friend class OpManager;

@@ -13,8 +13,8 @@ class SinkLink;
 
 // Hears what happens to a SymbolSet. The host implements and owns it.
 //
-// It is called on the library's dispatch thread, and on the thread of an Init that finds the list complete. The data
-// of all sets is locked during a call, as after EnterRead: read, and return soon.
+// It is called on the library's dispatch thread, on the thread of an Init that finds the list complete, and on that of
+// the set's own Notify. The data of all sets is locked during a call, as after EnterRead: read, and return soon.
 class ISymbolSetSink {
  public:
   enum Kind : int32_t {
@@ -69,6 +69,9 @@ class VELMORA_API SymbolSet : public LibraryObject {
   // complete. The last two arguments make no difference.
   bool GetTitle(char* buffer, int length) const;
   bool GetExpr(char* buffer, int length, bool with_equals, const uint32_t* permission_words) const;
+
+  // Calls this set's sink as the library does, with the data locked. False, and no call, without a sink or before Init.
+  bool Notify(ISymbolSetSink::Kind kind, int32_t a, int32_t b);
 
  private:
   friend class OpManager;

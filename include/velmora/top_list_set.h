@@ -13,8 +13,8 @@ class SinkLink;
 
 // Hears what happens to a TopListSet. The host implements and owns it.
 //
-// It is called on the library's dispatch thread. The data of all sets is locked during a call, as after EnterRead:
-// read, and return soon.
+// It is called on the library's dispatch thread, and on that of the set's own Notify. The data of all sets is locked
+// during a call, as after EnterRead: read, and return soon.
 class ITLSetSink {
  public:
   enum Kind : int32_t { kChanged = 1 };
@@ -60,6 +60,10 @@ class VELMORA_API TopListSet : public LibraryObject {
 
   // The list's name and the time of its table, "Gainers at 09:30:00", cut to the buffer.
   void GetTitle(char* buffer, int length) const;
+
+  // Calls this set's sink with kChanged, as the library does, with the data locked. False, and no call, without a sink
+  // or before Init.
+  bool Notify(int32_t row, int32_t column);
 
  private:
   friend class OpManager;

@@ -68,4 +68,12 @@ bool LevelIISet::GetExpr(char* buffer, int length, bool with_equals, const uint3
   });
 }
 
+bool LevelIISet::Notify(ILevelIISetSink::Kind kind, uint32_t is_bid, uint32_t row, uint32_t changes) {
+  return link_->Ask<OpLevelII>(false, [&](OpLevelII&) {
+    return link_->TellOwnSink(
+        [=](ILevelIISetSink& sink, LevelIISet* set) { sink.OnNotify(set, kind, is_bid, row, changes); },
+        /*under_lock=*/true);
+  });
+}
+
 }  // namespace velmora

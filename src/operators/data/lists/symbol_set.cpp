@@ -45,4 +45,11 @@ bool SymbolSet::GetExpr(char* buffer, int length, bool with_equals, const uint32
   });
 }
 
+bool SymbolSet::Notify(ISymbolSetSink::Kind kind, int32_t a, int32_t b) {
+  return link_->Ask<OpSymbolList>(false, [&](OpSymbolList&) {
+    return link_->TellOwnSink([=](ISymbolSetSink& sink, SymbolSet* set) { sink.OnNotify(set, kind, a, b); },
+                              /*under_lock=*/true);
+  });
+}
+
 }  // namespace velmora

@@ -39,4 +39,12 @@ void TopListSet::GetTitle(char* buffer, int length) const {
   link_->AskText<OpTopList>(buffer, length, [](const OpTopList& op) { return op.GetTitle(); });
 }
 
+bool TopListSet::Notify(int32_t row, int32_t column) {
+  return link_->Ask<OpTopList>(false, [&](OpTopList&) {
+    return link_->TellOwnSink(
+        [=](ITLSetSink& sink, TopListSet* set) { sink.OnNotify(set, ITLSetSink::kChanged, row, column); },
+        /*under_lock=*/true);
+  });
+}
+
 }  // namespace velmora

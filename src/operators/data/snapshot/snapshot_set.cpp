@@ -38,11 +38,7 @@ bool GetValue(const Link& link, int16_t number, std::optional<Value> (OpSnapshot
 // The call is made within Ask, because copying what it captures can run out of memory.
 template <typename MakeCall>
 bool TellOwnSink(Link& link, const MakeCall& make_call) {
-  return link.Ask<OpSnapshot>(false, [&](OpSnapshot&) {
-    const bool has_sink = link.GetSink() != nullptr;
-    link.Tell(make_call(), /*under_lock=*/false);
-    return has_sink;
-  });
+  return link.Ask<OpSnapshot>(false, [&](OpSnapshot&) { return link.TellOwnSink(make_call(), /*under_lock=*/false); });
 }
 
 }  // namespace

@@ -63,6 +63,15 @@ class SinkLink final : public SetLink {
     }
   }
 
+  // A host that calls its own set's sink, as the operator would. False, and nothing is called, without a sink or
+  // before the set is active.
+  template <typename Call>
+  bool TellOwnSink(const Call& call, bool under_lock) {
+    if (!sink_ || !active()) return false;
+    Tell(call, under_lock);
+    return true;
+  }
+
  private:
   struct Letter {
     Notice notice;

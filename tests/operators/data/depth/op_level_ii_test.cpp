@@ -239,6 +239,20 @@ TEST_F(OpLevelIITest, ASetOpenedWhileLoggedOffLooksItsSymbolUpAfterTheLogon) {
   EXPECT_TRUE(request.by_participant);
 }
 
+TEST_F(OpLevelIITest, TheHostCanCallItsOwnSinkOnceItHasInitialisedTheSet) {
+  Subscribe();
+  Heard();
+  EXPECT_TRUE(book->Notify(ILevelIISetSink::kRowChanged, 1, 4, ILevelIISetSink::kSizeChanged));
+  EXPECT_EQ(Heard(), (Calls{{2, 1, 4, 4}}));
+
+  const auto idle = manager().CreateLevelIISet<LevelIISet>("ABC");
+  idle->SetSink(&sink);
+  EXPECT_FALSE(idle->Notify(ILevelIISetSink::kBookChanged, 0, 0, 0));
+  book->SetSink(nullptr);
+  EXPECT_FALSE(book->Notify(ILevelIISetSink::kBookChanged, 0, 0, 0));
+  EXPECT_EQ(Heard(), Calls());
+}
+
 TEST_F(OpLevelIITest, ARefusedSymbolIsNotFoundAndNeverRequested) {
   BecomeReady();
   EXPECT_EQ(manager().CreateLevelIISet<LevelIISet>("(ABC"), nullptr);

@@ -126,6 +126,19 @@ TEST_F(OpSymbolListTest, AListOpenedWhileTheLogonIsBeingAnnouncedIsAskedForOnce)
   EXPECT_EQ(Sent(MessageType::kSymbolList).size(), 1u);
 }
 
+TEST_F(OpSymbolListTest, TheHostCanCallItsOwnSinkOnceItHasInitialisedTheSet) {
+  Open("StockOptions,ABC");
+  EXPECT_TRUE(list->Notify(ISymbolSetSink::kDescriptionChanged, 5, 5));
+  EXPECT_EQ(Heard(), (Calls{{2, 5, 5}}));
+
+  const auto idle = manager().CreateSymbolSet<SymbolSet>("StockOptions,ABC");
+  idle->SetSink(&sink);
+  EXPECT_FALSE(idle->Notify(ISymbolSetSink::kComplete, 0, 0));
+  list->SetSink(nullptr);
+  EXPECT_FALSE(list->Notify(ISymbolSetSink::kComplete, 0, 0));
+  EXPECT_EQ(Heard(), Calls());
+}
+
 TEST_F(OpSymbolListTest, ADescriptionComesLateEvenInUserMode) {
   client().SetUserMode(1);
   Open("StockOptions,ABC");

@@ -90,6 +90,19 @@ TEST_F(OpTopListTest, TheThirdColumnIsTheNameOnceThatIsKnown) {
   EXPECT_STREQ(list->GetString(1, 2), "NYSE:A");
 }
 
+TEST_F(OpTopListTest, TheHostCanCallItsOwnSinkOnceItHasInitialisedTheSet) {
+  Open("Losers");
+  EXPECT_TRUE(list->Notify(3, TopListSet::kNameColumn));
+  EXPECT_EQ(Heard(), (Calls{{1, 3, 2}}));
+
+  const auto idle = manager().CreateTopListSet<TopListSet>("Losers");
+  idle->SetSink(&sink);
+  EXPECT_FALSE(idle->Notify(0, 0));
+  list->SetSink(nullptr);
+  EXPECT_FALSE(list->Notify(0, 0));
+  EXPECT_EQ(Heard(), Calls());
+}
+
 TEST_F(OpTopListTest, TheSlotIsBoundAfterEachLogonAndFreedAfterTheLinger) {
   Open("Losers");
   EXPECT_EQ(Sent(MessageType::kTopList), Messages{kBindLosers});
