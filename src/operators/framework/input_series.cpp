@@ -1,5 +1,6 @@
 #include "operators/framework/input_series.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "operators/framework/op_input.h"
@@ -31,12 +32,14 @@ ETime InputSeries::TimeOf(RecordIndex index, WhichTime which) const {
   return ETime(input_->GetRecDWord(index, static_cast<FieldIndex>(which)).value_or(0));
 }
 
-TimeIndex InputSeries::FindIndex(ETime time) const {
+TimeIndex InputSeries::FindIndex(ETime time, RecordIndex lowest) const {
   if (!input_ || (direct_ && time == input_->GetETime0())) return {};
   const uint32_t started = Clock::Now();
   for (int32_t step = kFirstStep; const auto wanted = RecordsToward(time, step); step += kStepGrowth) {
     const RecordRange before = input_->series().loaded();
-    input_->RequestRange(*wanted);
+    const bool backward = !before.empty() && wanted->last < before.first;
+    if (backward && wanted->last < lowest) return {lowest - 1, true};
+    input_->RequestRange(backward ? RecordRange{std::max(wanted->first, lowest), wanted->last} : *wanted);
     // Nothing comes in while we hold the lock, so an axis that gave nothing now will give nothing later.
     if (input_->series().loaded() == before || Clock::Now() - started > kSearchTimeMs) return {before.last + 1, true};
   }

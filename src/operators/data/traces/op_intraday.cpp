@@ -128,7 +128,8 @@ void OpIntraday::BuildBackward() {
     if (begin.row > 0 && stopped_at_floor_ == build_floor_.value_or(0)) return;
     for (; begin.row > 0; --begin.row) {
       const TickEntry trade = TradeAt({begin.record, begin.row - 1});
-      const TimeIndex bar = FindBar(trade);
+      // Below the floor the axis is not searched: a trade dated decades back would stretch it over all of them.
+      const TimeIndex bar = FindBar(trade, build_floor_.value_or(0));
       if (bar.index < build_floor_.value_or(0)) {
         stopped_at_floor_ = build_floor_.value_or(0);
         return;
@@ -139,13 +140,18 @@ void OpIntraday::BuildBackward() {
   }
 }
 
-// Inexact for a trade outside the sessions or without a time; otherwise `bar_` is its bar.
-TimeIndex OpIntraday::FindBar(const TickEntry& trade) {
+// Inexact for a trade outside the sessions, without a time, more than a day ahead of the server, or before bar
+// `lowest`; otherwise `bar_` is its bar.
+TimeIndex OpIntraday::FindBar(const TickEntry& trade, RecordIndex lowest) {
   const ETime time(trade.Time * ETime::kMinute);
   if (bar_.Holds(time)) return {bar_.index, false};
   // A search for it would stretch the axis over two centuries.
   if (time == ETime()) return {kMaxRecordIndex, true};
-  const TimeIndex found = GetIndex(time);
+  // Nor is there a trade of a day that has not yet come, and the search would stretch the axis as far ahead.
+  if (const uint64_t now = client().GetServerETime(); now != 0 && time.value() > now + ETime::kDay) {
+    return {kMaxRecordIndex, true};
+  }
+  const TimeIndex found = axis_.FindIndex(time, lowest);
   if (found.inexact) return found;
 
   const ETime open = GetETime(found.index, WhichTime::kOpen).value_or(time);

@@ -213,12 +213,24 @@ TEST_F(TracesTest, FetchesWhatAReplyWithOtherBlocksLeftOut) {
   EXPECT_EQ(Read(*bars, 0, {"Volume"}), Values{100});
 }
 
-TEST_F(TracesTest, ATradeWithoutATimeIsNotSearchedFor) {
+TEST_F(TracesTest, ATradeWithoutATimeOrOfADayToComeIsNotSearchedFor) {
   const auto bars = OpenBars("ABC,30", 1);
   Reply(OnlyRequest(), {{Trade(At(12, 0), 10)}});
   Tick(Trade(ETime(), 99));
+  Tick(Trade(ETime::FromCalendar(2013, 6, 18, 12, 0), 98));
   Tick(Trade(At(12, 1), 11));
   EXPECT_EQ(Read(*bars, 0), (Values{10, 11, 10, 11, 200}));
+  EXPECT_LT(UnderLock([&] { return Live<OpSeriesBase>(OpType::kSessionInfo).loaded().size(); }), 1000);
+}
+
+TEST_F(TracesTest, AnAncientTradeInHistoryIsNotSearchedForBelowTheBuildFloor) {
+  const auto bars = OpenBars("ABC,1", 1);
+  // The block says that it begins at 11:59, but its first trade is ten years older.
+  const auto request = OnlyRequest();
+  const Ticks ticks{Trade(ETime::FromCalendar(1993, 6, 18, 12, 0), 1), Trade(At(11, 59), 5), Trade(At(12, 0), 6)};
+  Receive(router::TracePart(request, 0, At(11, 59), At(12, 0), ticks));
+  Receive(router::HistoryEnd(request));
+  EXPECT_EQ(Read(*bars, 0, {"Close", "Volume"}), (Values{6, 100}));
   EXPECT_LT(UnderLock([&] { return Live<OpSeriesBase>(OpType::kSessionInfo).loaded().size(); }), 1000);
 }
 
