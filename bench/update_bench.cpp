@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <future>
@@ -26,6 +27,7 @@ namespace velmora {
 namespace {
 
 constexpr int kRuns = 5;
+constexpr Millis kPatienceMs = 120'000;
 const ETime kStart = ETime::FromCalendar(2003, 6, 18, 12, 0, 0);
 
 void Require(bool success) {
@@ -48,7 +50,12 @@ class CountingSink final : public ITRecSetSink {
     left_ = count;
     kind_ = kind;
   }
-  void Wait() { done_.Wait(); }
+  // Gives up, loudly, rather than hang when notices fall short.
+  void Wait() {
+    if (done_.WaitFor(kPatienceMs)) return;
+    std::fprintf(stderr, "update_bench: %zu notices were never heard\n", left_.load());
+    std::abort();
+  }
 
   void OnNotify(TRecordSet* /*set*/, Kind kind, int32_t /*a*/, int32_t /*b*/) override {
     if (kind == kind_ && left_.fetch_sub(1, std::memory_order_relaxed) == 1) done_.Set();
