@@ -19,6 +19,9 @@ consteval uint8_t SlotOf(uint8_t field) {
 
 namespace field = snapshot_field;
 
+// The fields after the previous trade hold the trades before it, newest first.
+inline constexpr uint8_t kEarlierTrades = 3;
+
 enum Slot : uint8_t {
   kOpen = SlotOf(field::kOpen),
   kHigh = SlotOf(field::kHigh),
@@ -43,7 +46,7 @@ enum Slot : uint8_t {
   kBestBidExchange = SlotOf(field::kBestBidExchange),
   kBestAskExchange = SlotOf(field::kBestAskExchange),
   kPreviousTrade = SlotOf(field::kPreviousTrade),
-  kOldestTrade = SlotOf(field::kPreviousTrade + 3),
+  kOldestTrade = SlotOf(field::kPreviousTrade + kEarlierTrades),
   kTradeCount = SlotOf(field::kTradeCount),
   kMarkedTradePrice = SlotOf(field::kMarkedTradePrice),
   kLastTradeTime = SlotOf(field::kLastTradeTime),
