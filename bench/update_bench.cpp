@@ -34,11 +34,16 @@ void Require(bool success) {
   if (!success) std::abort();
 }
 
-TickEntry TradeAt(uint32_t second) {
+// A symbol trades this often, so that a burst of a million trades stays within the day that the server's clock
+// allows them.
+constexpr uint32_t kTradesPerSecond = 20;
+
+TickEntry TradeAt(uint32_t count) {
   TickEntry trade{.PriceType = kPriceType2Decimals,
                   .Flags = tick_flags::kSale,
-                  .Price = static_cast<int32_t>(5000 + second * 5 % 7),
-                  .Size = 100 * (1 + second % 9)};
+                  .Price = static_cast<int32_t>(5000 + count * 5 % 7),
+                  .Size = 100 * (1 + count % 9)};
+  const uint32_t second = count / kTradesPerSecond;
   trade.SetWhen({kStart.value() / ETime::kMinute + second / 60, static_cast<int32_t>(second % 60)});
   return trade;
 }
@@ -95,7 +100,7 @@ class Session {
   RecordedStatus status_;
 };
 
-// The bars of some new symbols, each of which trades once a second.
+// The bars of some new symbols, which trade in step.
 class Watchlist {
  public:
   Watchlist(Session& session, size_t symbols) : router_(session.router) {
@@ -113,7 +118,7 @@ class Watchlist {
     const size_t rounds = trades / senders_.size();
     std::vector<uint8_t> stream;
     for (size_t round = 0; round < rounds; ++round) {
-      const TickEntry trade = TradeAt(++second_);
+      const TickEntry trade = TradeAt(++trades_);
       for (router::TickSender& sender : senders_) {
         std::ranges::copy(router::Frame(sender.Encode(trade)), std::back_inserter(stream));
       }
@@ -153,7 +158,7 @@ class Watchlist {
   CountingSink sink_;
   std::vector<std::unique_ptr<TRecordSet>> sets_;
   std::deque<router::TickSender> senders_;
-  uint32_t second_ = 0;
+  uint32_t trades_ = 0;
 };
 
 template <class Measure>
