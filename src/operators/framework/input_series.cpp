@@ -12,6 +12,9 @@ namespace velmora {
 namespace {
 
 constexpr uint32_t kSearchTimeMs = 5000;
+// No market closes for longer. A time further ahead can only come from a clock that has gone wrong, and a search for it
+// would stretch the axis over all that lies between.
+constexpr uint64_t kLongestGap = 366 * uint64_t{ETime::kDay};
 constexpr int32_t kFirstStep = 10;
 constexpr int32_t kStepGrowth = 50;
 
@@ -34,6 +37,10 @@ ETime InputSeries::TimeOf(RecordIndex index, WhichTime which) const {
 
 TimeIndex InputSeries::FindIndex(ETime time, RecordIndex lowest) const {
   if (!input_ || (direct_ && time == input_->GetETime0())) return {};
+  if (const RecordRange loaded = input_->series().loaded();
+      !loaded.empty() && time.value() > TimeOf(loaded.last, WhichTime::kClose).value() + kLongestGap) {
+    return {loaded.last + 1, true};
+  }
   const uint32_t started = Clock::Now();
   for (int32_t step = kFirstStep; const auto wanted = RecordsToward(time, step); step += kStepGrowth) {
     const RecordRange before = input_->series().loaded();

@@ -25,7 +25,8 @@ class InputSeries {
   void Close();
 
   // The record with open time <= `time` < close time. For a time in a gap: the record before it, inexact. For one that
-  // is out of reach, or not found within five seconds: the record after the last, inexact. For one that opens before
+  // is out of reach, more than a year after the last record, or not found within five seconds: the record after the
+  // last, inexact. For one that opens before
   // record `lowest`: the record before that, inexact, without the records below `lowest` being asked for.
   TimeIndex FindIndex(ETime time, RecordIndex lowest = -kMaxRecordIndex) const;
 

@@ -115,7 +115,7 @@ void OpIntraday::BuildForward() {
   for (Position& next = built_->end;; next = {next.record + 1, 0}) {
     for (const int32_t rows = RowsOf(next.record); next.row < rows; ++next.row) {
       const TickEntry trade = TradeAt(next);
-      if (!FindBar(trade).inexact) AddTrade(trade, TradeOrder::kNewer);
+      if (!FindBar(trade, build_floor_.value_or(0)).inexact) AddTrade(trade, TradeOrder::kNewer);
     }
     if (next.record >= trades_->series().loaded().last) return;
   }

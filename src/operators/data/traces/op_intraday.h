@@ -69,7 +69,7 @@ class OpIntraday final : public OpSeriesBase {
   void ForgetBars();
   void BuildForward();
   void BuildBackward();
-  TimeIndex FindBar(const TickEntry& trade, RecordIndex lowest = -kMaxRecordIndex);
+  TimeIndex FindBar(const TickEntry& trade, RecordIndex lowest);
   void AddTrade(const TickEntry& trade, TradeOrder order);
   void MarkCorpActions(RecordRange bars);
 

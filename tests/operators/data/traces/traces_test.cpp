@@ -213,11 +213,16 @@ TEST_F(TracesTest, FetchesWhatAReplyWithOtherBlocksLeftOut) {
   EXPECT_EQ(Read(*bars, 0, {"Volume"}), Values{100});
 }
 
-TEST_F(TracesTest, ATradeWithoutATimeOrOfADayToComeIsNotSearchedFor) {
+// A search for any of these would stretch the axis over years.
+TEST_F(TracesTest, StrayLiveTradesAreNotSearchedFor) {
   const auto bars = OpenBars("ABC,30", 1);
   Reply(OnlyRequest(), {{Trade(At(12, 0), 10)}});
-  Tick(Trade(ETime(), 99));
-  Tick(Trade(ETime::FromCalendar(2013, 6, 18, 12, 0), 98));
+  const ETime years_ahead = ETime::FromCalendar(2013, 6, 18, 12, 0);
+  // Without a time, of a day that has not yet come, of long ago.
+  for (const ETime stray : {ETime(), years_ahead, ETime::FromCalendar(1993, 6, 18, 12, 0)}) Tick(Trade(stray, 98));
+  // Nor when the server's clock jumps years ahead of the last bar.
+  Receive(router::ServerTimeAnswer(years_ahead));
+  Tick(Trade(years_ahead, 97));
   Tick(Trade(At(12, 1), 11));
   EXPECT_EQ(Read(*bars, 0), (Values{10, 11, 10, 11, 200}));
   EXPECT_LT(UnderLock([&] { return Live<OpSeriesBase>(OpType::kSessionInfo).loaded().size(); }), 1000);
