@@ -22,13 +22,15 @@ namespace velmora {
 // Values are stored as traded, and adjusted for corporate actions when they are read.
 class OpDaily final : public OpSeriesBase {
  public:
+  static constexpr uint32_t kLingerMs = 60'000;
+
   using OpSeriesBase::OpSeriesBase;
 
   bool Init() override;
   std::weak_ordering Compare(const OpBase& other) const override { return Key() <=> Peer(*this, other).Key(); }
   bool Start() override;
   void CheckIdle(uint32_t now) override;
-  Linger GetLinger() const override { return {60'000}; }
+  Linger GetLinger() const override { return {kLingerMs}; }
   void OnReleased() override;
   bool IsRequestPending() const override;
 

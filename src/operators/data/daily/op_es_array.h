@@ -24,6 +24,8 @@ class OpESArray final : public OpSeriesBase {
   // The values of "UpdateType".
   enum UpdateType : uint8_t { kRefreshed = 0, kLoadedBackward = 255 };
 
+  static constexpr uint32_t kLingerMs = 300'000;
+
   using OpSeriesBase::OpSeriesBase;
 
   bool Init() override { return symbol_.Resolve(); }
@@ -34,7 +36,7 @@ class OpESArray final : public OpSeriesBase {
   void OnDisconnected() override;
   bool OnDataReceive(MessageType type, std::span<const uint8_t> data) override;
   void CheckIdle(uint32_t now) override;
-  Linger GetLinger() const override { return {300'000, /*ends_on_disconnect=*/true}; }
+  Linger GetLinger() const override { return {kLingerMs, /*ends_on_disconnect=*/true}; }
   void OnReleased() override;
   bool IsRequestPending() const override { return request_.pending(); }
 

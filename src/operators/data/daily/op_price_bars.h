@@ -17,12 +17,14 @@ namespace velmora {
 // are adjusted for corporate actions already, so the three fields of those never have a value.
 class OpPriceBars final : public OpSeriesBase {
  public:
+  static constexpr uint32_t kLingerMs = 60'000;
+
   using OpSeriesBase::OpSeriesBase;
 
   bool Init() override;
   std::weak_ordering Compare(const OpBase& other) const override { return Key() <=> Peer(*this, other).Key(); }
   bool Start() override;
-  Linger GetLinger() const override { return {60'000}; }
+  Linger GetLinger() const override { return {kLingerMs}; }
   bool IsRequestPending() const override;
 
   OptionalText GetFieldTitle(FieldIndex field) const override { return FieldName(field); }

@@ -18,12 +18,13 @@ class OpLevelII final : public OpWithSets<LevelIISet, ILevelIISetSink> {
   static constexpr int kFieldCount = 8;
   // A book whose last part has not come after this many quotes is taken as it stands.
   static constexpr size_t kMaxQueuedQuotes = 65535;
+  static constexpr uint32_t kLingerMs = 30'000;
 
   using OpWithSets::OpWithSets;
 
   bool Init() override;
   std::weak_ordering Compare(const OpBase& other) const override;
-  Linger GetLinger() const override { return {.period_ms = 30'000, .ends_on_disconnect = true}; }
+  Linger GetLinger() const override { return {.period_ms = kLingerMs, .ends_on_disconnect = true}; }
   void OnReleased() override;
 
   void OnLoggedOn(bool user_changed) override;

@@ -20,13 +20,14 @@ class OpSymbolList final : public OpWithSets<SymbolSet, ISymbolSetSink> {
   enum class Kind : uint8_t { kStockOptions = 2, kIndustryGroups = 3, kOptionables = 4 };
 
   static constexpr int kFieldCount = 2;
+  static constexpr uint32_t kLingerMs = 30'000;
 
   using OpWithSets::OpWithSets;
 
   bool Init() override;
   std::weak_ordering Compare(const OpBase& other) const override;
   bool Start() override;
-  Linger GetLinger() const override { return {.period_ms = 30'000, .ends_on_disconnect = true}; }
+  Linger GetLinger() const override { return {.period_ms = kLingerMs, .ends_on_disconnect = true}; }
 
   void OnLoggedOn(bool user_changed) override;
   void OnDisconnected() override { asked_ = false; }

@@ -15,12 +15,14 @@ namespace velmora {
 // One of the server's top lists: it binds the list's slot, and keeps the last table that was sent there.
 class OpTopList final : public OpWithSets<TopListSet, ITLSetSink> {
  public:
+  static constexpr uint32_t kLingerMs = 60'000;
+
   using OpWithSets::OpWithSets;
 
   bool Init() override;
   std::weak_ordering Compare(const OpBase& other) const override { return slot_ <=> Peer(*this, other).slot_; }
   bool Start() override;
-  Linger GetLinger() const override { return {.period_ms = 60'000, .ends_on_disconnect = true}; }
+  Linger GetLinger() const override { return {.period_ms = kLingerMs, .ends_on_disconnect = true}; }
   void OnReleased() override;
 
   void OnLoggedOn(bool) override { Bind(); }
