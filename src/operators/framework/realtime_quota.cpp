@@ -1,5 +1,7 @@
 #include "operators/framework/realtime_quota.h"
 
+#include <string>
+
 #include "operators/framework/op_base.h"
 #include "operators/framework/op_manager.h"
 #include "platform/dialogs.h"

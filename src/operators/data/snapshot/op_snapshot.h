@@ -49,7 +49,6 @@ class OpSnapshot final : public OpWithSets<SnapshotSet, ISSSetSink> {
 
   PriceType GetPriceType(uint8_t id) const { return fields().GetPriceType(id); }
   EDate GetEDate() const { return summary_.day; }
-  const ESummary& summary() const { return summary_; }
 
  private:
   SnapshotFields fields() const { return {summary_, tracker_.movements()}; }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "foundation/price_type.h"
 #include "operators/data/price_averages.h"
