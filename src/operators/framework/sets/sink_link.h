@@ -25,10 +25,12 @@ namespace velmora {
 //   SymbolSet::~SymbolSet() { if (link_) link_->Close(); }
 //   void SymbolSet::SetSink(ISymbolSetSink* sink) { link_->SetSink(sink); }
 //   bool SymbolSet::Init() {
-//     return link_->Ask<OpSymbolList>(false, [&](auto& op) { link_->Activate(); return op.Replay(); });
+//     return link_->Ask<OpSymbolList>(false, [&](OpSymbolList& op) {
+//       link_->Activate();  // Snapshot and topic sets are active from the start.
+//       op.Replay();
+//       return true;
+//     });
 //   }
-//
-// Snapshot and topic sets are active from the start.
 template <typename Set, typename Sink>
 class SinkLink final : public SetLink {
  public:
