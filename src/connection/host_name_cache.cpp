@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "connection/thread_failures.h"
 #include "platform/event.h"
 #include "platform/file.h"
 
@@ -96,11 +97,8 @@ void HostNameCache::RunResolver() {
   Lock lock(mutex_);
   while (!stop_) {
     wake_ = false;
-    try {
-      RefreshDueNames(lock);
-    } catch (const std::bad_alloc&) {
-      // They are still due at the next pass.
-    }
+    // Names that lack memory are still due at the next pass.
+    SurviveMemoryShortage([&] { RefreshDueNames(lock); });
     static_cast<void>(
         AwaitCondition(changed_, lock, Deadline::After(kRefreshPeriod), [this] { return wake_ || stop_; }));
   }

@@ -1,10 +1,10 @@
 #include "connection/sr_socket.h"
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 #include "connection/server_discovery.h"
+#include "connection/thread_failures.h"
 #include "foundation/etime.h"
 
 namespace velmora {
@@ -14,15 +14,6 @@ constexpr Millis kGreetingPeriod = 60'000;
 constexpr Millis kSuspiciousSilence = 120'000;
 constexpr Millis kPauseAfterHello = 10;
 constexpr size_t kLargestDatagram = 65535;
-
-// Discovery repeats itself, so a step that lacks memory can be left out.
-template <typename Step>
-void SkipWithoutMemory(Step step) {
-  try {
-    step();
-  } catch (const std::bad_alloc&) {
-  }
-}
 
 // Our way to the one who replied, and from there to the server.
 uint16_t RoundTripOf(const ServerReport& report) {
@@ -65,16 +56,17 @@ void SRSocket::QueueNotice(const ServerEntry& server, bool present) {
   wake_.Set();
 }
 
+// Discovery repeats itself, so on both threads a step that lacks memory is simply left out.
 void SRSocket::RunSender() {
   Deadline next_greeting = Deadline::After(kGreetingPeriod);
-  SkipWithoutMemory([this] {
+  SurviveMemoryShortage([this] {
     SendHello(kBroadcastAddress);
     SendHello(DirectedBroadcast(local_address_));
   });
   for (bool stopping = false; !stopping;) {
     wake_.WaitUntil(next_greeting);
     stopping = stop_.IsSet();
-    SkipWithoutMemory([&] {
+    SurviveMemoryShortage([&] {
       SendQueuedNotices();
       if (stopping) return;
       SendQueuedHellos();
@@ -149,7 +141,7 @@ void SRSocket::StopReceiver() {
 void SRSocket::RunReceiver() {
   while (const auto datagram = socket_.Receive(receive_buffer_)) {
     last_heard_ = Clock::Now();
-    SkipWithoutMemory([&] { OnDatagram(*datagram); });
+    SurviveMemoryShortage([&] { OnDatagram(*datagram); });
   }
   receiving_ = false;
 }
