@@ -33,6 +33,7 @@ void SendFileInChunks(const std::string& path, std::string_view name, const Mess
     if (file.Read(data) != data.size() || !send(BuildFileChunk(chunks, name, data))) break;
     left -= data.size();
   }
+  // Deliberately wraps: an empty file is a lone end whose last chunk number is 0xFFFF.
   send(BuildFileEnd(/*complete=*/left == 0, name, TimesOf(*info), static_cast<uint16_t>(chunks - 1)));
 }
 
