@@ -159,6 +159,7 @@ class RouterConnection {
   // during the call. One that OnMessage() declines goes to the connection's own handlers of logon, echo and files.
   virtual bool OnMessage(std::span<const uint8_t> /*message*/) { return false; }
   virtual void OnLogonState(LogonResult /*result*/, uint32_t /*value*/) {}
+  // For each file message from the server: a chunk's sequence number, or one of the results of "file_result.h".
   virtual void OnFileReceived(std::string_view /*name*/, int32_t /*result*/) {}
   virtual void OnTimer() {}
   virtual void OnWake() {}
