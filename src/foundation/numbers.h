@@ -31,6 +31,11 @@ int32_t ParseScaled(std::string_view text, uint16_t factor, int32_t power);
 std::string FormatFixed(double value, int places = 6);
 std::string FormatSignificant(double value, int digits = 6);
 
+// The absolute value, which fits even for the most negative i32.
+constexpr uint32_t Magnitude(int32_t value) {
+  return value < 0 ? 0 - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+}
+
 // Toward zero; nothing for NaN and for what T cannot hold.
 template <std::integral T>
 std::optional<T> TruncateTo(double value) {

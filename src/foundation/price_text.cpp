@@ -16,11 +16,6 @@ namespace {
 constexpr uint16_t kBondWhole = 256;
 constexpr std::string_view kDigits = "0123456789";
 
-uint32_t Magnitude(int32_t value) {
-  const auto bits = static_cast<uint32_t>(value);
-  return value < 0 ? 0 - bits : bits;
-}
-
 std::string_view Sign(int32_t value) { return value < 0 ? "-" : ""; }
 
 // Of a decimal or multiplier code: a unit is 10 to this power.

@@ -20,10 +20,6 @@ constexpr uint32_t BitsNeeded(uint32_t value) { return static_cast<uint32_t>(std
 
 constexpr uint64_t BytesForBits(uint64_t bits) { return (bits + 7) / 8; }
 
-constexpr uint32_t Magnitude(int32_t value) {
-  return value < 0 ? 0 - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-}
-
 // Takes the low `width` bits (at least 1) as a two's complement number.
 constexpr int32_t SignExtend(uint32_t field, uint32_t width) {
   return static_cast<int32_t>(field << (kMaxFieldWidth - width)) >> (kMaxFieldWidth - width);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "foundation/numbers.h"
+
 namespace velmora {
 namespace {
 

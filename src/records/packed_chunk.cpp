@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "foundation/numbers.h"
 #include "records/bit_stream.h"
 
 namespace velmora {
