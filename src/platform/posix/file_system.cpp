@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/posix/descriptor.h"
+
 namespace velmora {
 namespace {
 
@@ -40,11 +42,8 @@ class PosixFile final : public OpenFile {
   PosixFile(const std::string& path, OpenMode mode)
       : descriptor_(open(path.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK,
                          mode == OpenMode::kCreatePrivate ? kPrivateFile : kSharedFile)) {}
-  ~PosixFile() override {
-    if (descriptor_ >= 0) close(descriptor_);
-  }
 
-  bool MakePrivate() { return fchmod(descriptor_, kPrivateFile) == 0; }
+  bool MakePrivate() { return fchmod(descriptor_.get(), kPrivateFile) == 0; }
 
   std::optional<size_t> ReadAt(uint64_t offset, std::span<uint8_t> bytes) override {
     return Transfer(pread, offset, bytes);
@@ -54,11 +53,11 @@ class PosixFile final : public OpenFile {
   }
   std::optional<uint64_t> Size() override {
     struct stat status;
-    if (fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (fstat(descriptor_.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     return status.st_size;
   }
-  bool Resize(uint64_t size) override { return ftruncate(descriptor_, static_cast<off_t>(size)) == 0; }
-  bool Flush() override { return fsync(descriptor_) == 0; }
+  bool Resize(uint64_t size) override { return ftruncate(descriptor_.get(), static_cast<off_t>(size)) == 0; }
+  bool Flush() override { return fsync(descriptor_.get()) == 0; }
 
  private:
   template <class Call, class Byte>
@@ -66,7 +65,7 @@ class PosixFile final : public OpenFile {
     size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t moved =
-          call(descriptor_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+          call(descriptor_.get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
       if (moved == 0) break;
       if (moved < 0 && errno != EINTR) return std::nullopt;
       if (moved > 0) done += static_cast<size_t>(moved);
@@ -74,7 +73,7 @@ class PosixFile final : public OpenFile {
     return done;
   }
 
-  const int descriptor_;
+  const Descriptor descriptor_;
 };
 
 struct FolderCloser {
