@@ -12,6 +12,7 @@ class CMapAlloc {
   CMapAlloc() = default;
   CMapAlloc(const CMapAlloc&) = delete;
   CMapAlloc& operator=(const CMapAlloc&) = delete;
+  // The title is read by those who watch the debugger output, so its misspelt class name stays.
   ~CMapAlloc() { Dump("CMapAlloc::~DMapAlloc report"); }
 
   void Add(const void* pointer, std::string_view description) { descriptions_[pointer] = description; }
