@@ -120,7 +120,9 @@ TEST_F(ThreadsTest, TwoSinksThatDeleteEachOthersSetsDoNotHang) {
   sink.then = [&](TRecordSet*, SinkCall) { both_inside.arrive_and_wait(), other.reset(); };
   other_sink.then = [&](TRecordSet*, SinkCall) { both_inside.arrive_and_wait(), set.reset(); };
   TRecordSet& second = *other;
-  const std::jthread threads[] = {CompleteOnAnotherThread(*set), CompleteOnAnotherThread(second)};
+  { const std::jthread threads[] = {CompleteOnAnotherThread(*set), CompleteOnAnotherThread(second)}; }
+  EXPECT_THAT(sink.Take(), ElementsAre(SinkCall::Complete()));
+  EXPECT_THAT(other_sink.Take(), ElementsAre(SinkCall::Complete()));
 }
 
 TEST_F(ThreadsTest, InARingOfWaitsItIsNotTheDeletionThatGivesWay) {
