@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 #include "support/fake_clock.h"
+#include "support/reload_race.h"
 #include "support/temp_folder.h"
 
 namespace velmora {
@@ -109,18 +108,8 @@ TEST(CompositeChainTest, PairsUpTheWords) {
 
 TEST_F(CompositeSymbolsTest, MappingGoesOnDuringAReload) {
   Read("Mini;ES;;ESU3;x\n");
-  std::atomic<bool> done = false;
-  std::thread reloader([&] {
-    for (int i = 0; i < 200; ++i) composites.ReadCompSyms(folder.path());
-    done = true;
-  });
-  int wrong_answers = 0;
-  do {
-    wrong_answers += FrontOf("ES") != "ESU3";
-    std::this_thread::yield();
-  } while (!done);
-  reloader.join();
-  EXPECT_EQ(wrong_answers, 0);
+  const auto reload = [&] { composites.ReadCompSyms(folder.path()); };
+  EXPECT_EQ(WrongAnswersDuringReloads(reload, [&] { return FrontOf("ES") == "ESU3"; }), 0);
 }
 
 TEST(MapSymbolTest, ACopyAfterAMissIsWholeAndIndependent) {

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 #include "foundation/etime.h"
 #include "support/fake_clock.h"
+#include "support/reload_race.h"
 #include "support/temp_folder.h"
 
 namespace velmora {
@@ -84,18 +82,8 @@ TEST_F(CorpActsTest, AReloadReplacesTheActionsAndKeepsTheIds) {
 
 TEST_F(CorpActsTest, AQueryNeverSeesHalfAReload) {
   Load(kTwoSplits);
-  std::atomic<bool> done = false;
-  std::thread reloader([&] {
-    for (int i = 0; i < 200; ++i) actions.Load(folder.path());
-    done = true;
-  });
-  int wrong_answers = 0;
-  do {
-    wrong_answers += Factor("XYZ", At(1999)) != 0.25;
-    std::this_thread::yield();
-  } while (!done);
-  reloader.join();
-  EXPECT_EQ(wrong_answers, 0);
+  const auto reload = [&] { actions.Load(folder.path()); };
+  EXPECT_EQ(WrongAnswersDuringReloads(reload, [&] { return Factor("XYZ", At(1999)) == 0.25; }), 0);
 }
 
 }  // namespace
