@@ -67,8 +67,8 @@ class LoggedOnClient {
     Learn("ABC", 1);
     Learn("XYZ", 2);
     OpenSets();
-    // From now on the router only answers the link's echoes, and forgets all else, so that the client's queue never
-    // fills and the link stays up.
+    // With the sets open, the router only answers the link's echoes and drops all else, so that the client's queue
+    // never fills and the link stays up.
     drain_ = std::jthread([this](std::stop_token stop) {
       while (!stop.stop_requested()) {
         try {
