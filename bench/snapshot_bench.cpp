@@ -2,14 +2,10 @@
 
 #include <cstdlib>
 
-#include "client/client_core.h"
 #include "figures.h"
-#include "library/operator_table.h"
+#include "offline_client.h"
 #include "operators/data/snapshot/op_snapshot.h"
-#include "operators/framework/op_manager.h"
-#include "router/client_messages.h"
 #include "router/snapshot_messages.h"
-#include "support/temp_folder.h"
 #include "support/tick_stream.h"
 
 namespace velmora {
@@ -41,24 +37,12 @@ router::DaySummary FullDay() {
 }
 
 double UpdatesPerSecond() {
-  const TempFolder folder;
-  OpTag tag{};
-  const auto make_operator = [&](const OpContext& context) {
-    auto op = CreateOperator(context);
-    tag = op->tag();
-    return op;
-  };
-  ClientCore client(folder.path(), [&](ClientCore& core) { return std::make_unique<OpManager>(core, make_operator); });
-  if (!client.Start()) std::abort();
-  auto& manager = static_cast<OpManager&>(*client.operators());
-  router::Listing listing;
-  listing.symbol = "ABC";
-  listing.server_id = 1;
-  client.symbols().OnSymbolIds(router::SymbolAnswer("ABC", listing), manager);
-
+  OfflineClient<OpSnapshot> client(OpType::kSnapshot);
+  OpManager& manager = client.manager();
   ReadingSink sink;
   const auto set = manager.CreateSnapshotSet<SnapshotSet>("ABC");
   set->SetSink(&sink);
+  const OpTag tag = client.source().tag();
   manager.DeliverMessage(tag, MessageType::kSnapshot, router::SnapshotAnswer({.chunks = 0x0F}, FullDay()));
 
   const std::vector<TickEntry> ticks = MakeTicks();
