@@ -122,7 +122,7 @@ bool Weather(MarketRouter& market, std::chrono::milliseconds duration) {
   return !kMemoryIsJudged || growth <= allowed;
 }
 
-// Their windows grow, so that all that happens from now on stays in view.
+// Their windows grow, so that all that happens after they open stays in view.
 Sets OpenAllSeries() {
   Sets sets;
   for (const Series& series : kSeries) {
