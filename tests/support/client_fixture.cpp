@@ -1,7 +1,6 @@
 #include "support/client_fixture.h"
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
