@@ -31,7 +31,7 @@ struct ReferenceRow {
 };
 
 // Computed over those bars by an independent library of technical studies, with its function of the same meaning.
-// BB is BBANDS with the width times sqrt(20 / 19), OBV is less the first volume, and ATR(27) is its ATR(14).
+// BB is its bands with the width times sqrt(20 / 19), OBV is less the first volume, and ATR(27) is its ATR(14).
 const ReferenceRow kAlwaysEqual[] = {
     {"MA(ABC,Close,10)", "MA", {51.83, 51.644, 56.827}},
     {"RSI(ABC,14)", "RSI", {57.1598554446, 64.6957563916, 55.2921582191}},
