@@ -1,5 +1,7 @@
 #include "end_to_end/market/expected_series.h"
 
+#include <algorithm>
+
 #include "end_to_end/market/reading.h"
 #include "foundation/text.h"
 
@@ -40,9 +42,10 @@ Rows AverageClose(const Rows& bars, size_t length) {
   return averages;
 }
 
+// Both stocks trade every second, so their bars pair one to one.
 Rows CloseDifference(const Rows& left, const Rows& right) {
   Rows rows;
-  for (size_t i = 0; i < left.size(); ++i) {
+  for (size_t i = 0; i < std::min(left.size(), right.size()); ++i) {
     rows.push_back({left[i].time, {left[i].values[kClose] - right[i].values[kClose]}});
   }
   return rows;
