@@ -1,9 +1,0 @@
-#include "library/web_client_probe.h"
-
-#include "web/robot_internet.h"
-
-namespace velmora {
-
-void ProbeWebClient() { const CRobotInternet client; }
-
-}  // namespace velmora
