@@ -25,6 +25,7 @@ RangeResult OpIDAY::UpdateRange(RecordRange range) {
   return RangeResult::kStarted;
 }
 
+// Deliberately twice the lead, since Fill adds its own: a change rewrites from 800 records before it.
 void OpIDAY::Recalc(OpInput& /*input*/, RecordRange changed) { Fill({changed.first - kLeadRecords, changed.last}); }
 
 void OpIDAY::Fill(RecordRange range) {
