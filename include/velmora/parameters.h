@@ -28,7 +28,7 @@ enum ParamId : int {
   kParamReplayMode = 16,           // Get, Set: not 0 connects to the replay servers. Set it before Connect.
   kParamPreferredServer = 17,      // Set: a host name to try along with the built-in ones. Set it before Connect.
   kParamHashedPassword = 19,       // Get: the address of the hashed password, which SendLogon accepts too.
-  kParamSymbolAnswerWindow = 20,   // Set: a WindowObject, or null. Either way look-ups no longer wait for the server.
+  kParamSymbolAnswerWindow = 20,   // Set: a WindowObject, or null. Either way, look-ups then never wait for the server.
   kParamNoForcedLogoffBoxes = 21,  // Set: not 0 suppresses the message box of a forced log-off.
   kParamWipeDataFolder = 22,       // Get, Set: whether the first Connect empties the TEMP folder (1).
   kParamPermissionWords = 23,      // Get: the address of the account's sixteen 32-bit permission words.

@@ -62,7 +62,7 @@ class VELMORA_API VelmoraClient {
   // 13 a better server is available, 14 leaving the server at the host's wish.
   int GetConnectionStatus();
 
-  // The result of the last logon in words.
+  // The result of the last logon in words. The text is constant and stays valid while the library is loaded.
   const char* GetLogonResultString();
 
   // The credentials in use or remembered. These texts, like GetServerName's, belong to the library and keep their
