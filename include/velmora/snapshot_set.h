@@ -206,7 +206,8 @@ class VELMORA_API SnapshotSet : public LibraryObject {
   // 0 for real-time data.
   uint8_t GetMinutesDelayed() const;
 
-  // Call this set's sink: OnFieldsChanged, and OnNotify with kind 1. False without a sink.
+  // Call this set's sink: OnFieldsChanged, and OnNotify with kind 1. False without a sink. `ids` holds `count` ids;
+  // they are copied, so the array need only last the call. A negative count, or a null `ids` with ids to read, fails.
   bool NotifyFields(int32_t count, const uint8_t* ids);
   bool NotifyKind(int32_t a, int32_t b);
 
