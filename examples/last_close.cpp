@@ -1,4 +1,5 @@
 // Prints the latest close of ABC, from a router that VelmoraClient.ini names or that runs on this machine.
+#include <chrono>
 #include <cstdio>
 #include <semaphore>
 

@@ -1,8 +1,11 @@
 // velmora-watch: prints one set as CSV, and then its changes. A host that uses only the library's public interface.
-#include <algorithm>
+#include <chrono>
 #include <iomanip>
 #include <iostream>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "options.h"
 #include "session.h"
