@@ -16,7 +16,7 @@ class WakeUp {
     changed_.notify_all();
   }
 
-  // Whether it was raised since the last wait, or is within `patience`.
+  // Waits up to `patience` for a Raise, and says whether one has come since the last wait.
   bool Wait(std::chrono::milliseconds patience) {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, patience, [this] { return raised_; });
