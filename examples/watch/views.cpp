@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
@@ -301,11 +302,14 @@ class TopView final : public View, private ITLSetSink {
   }
 
  private:
+  static constexpr int kCreateAttempts = 40;
+  static constexpr auto kBetweenAttempts = 50ms;
+
   // No list opens before the names of all have arrived, which may be a moment after "Ready.".
   static TopListSet* Create(const std::string& name) {
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
       if (TopListSet* set = pVelmoraClient->CreateTopListSet(name.c_str())) return set;
-      std::this_thread::sleep_for(50ms);
+      std::this_thread::sleep_for(kBetweenAttempts);
     }
     return nullptr;
   }
