@@ -33,10 +33,6 @@ std::string_view BareSymbol(std::string_view text) {
   return StartsWithIgnoreCase(text, "NYSE:") ? text.substr(text.find(':') + 1) : text;
 }
 
-SubscriptionKind QuoteStream(bool delayed) {
-  return delayed ? SubscriptionKind::kDelayed : SubscriptionKind::kRealtime;
-}
-
 // Live stocks trade around the clock. The others keep the client's default, Monday to Friday.
 std::string MarketHours(const Market& market) {
   std::string text = "=18010101{127[0:00,24:00,1]}\n:";
@@ -188,7 +184,7 @@ void MarketSession::AnswerTicks(const Message& message) {
   if (!request || request->kind == HistoryKind::kDailyArrays) return;
   const Stock* stock = Resolve(request->server_id, request->stored_text);
   Send(TraceAnswer(*request, stock ? stock->ticks : std::span<const TickEntry>()));
-  if (stock && request->to == ETime()) Subscribe(QuoteStream(request->delayed), *stock);
+  if (stock && request->to == ETime()) Subscribe(TickStream(request->delayed), *stock);
 }
 
 void MarketSession::AnswerSnapshot(const Message& message) {
@@ -196,7 +192,7 @@ void MarketSession::AnswerSnapshot(const Message& message) {
   const Stock* stock = request ? Resolve(request->server_id, request->symbol) : nullptr;
   if (!stock) return;
   Send(SnapshotAnswer(*request, SummaryOf(*stock)));
-  Subscribe(QuoteStream(request->delayed), *stock);
+  Subscribe(TickStream(request->delayed), *stock);
 }
 
 void MarketSession::AnswerBook(const Message& message) {
