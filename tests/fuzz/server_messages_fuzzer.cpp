@@ -34,7 +34,6 @@ namespace {
 
 constexpr const char* kSeries[] = {"ABC,5", "ABC,T", "XYZ,D", "MA(XYZ,Close,10),5", "ABC * XYZ,1"};
 constexpr int kTextSize = 100;
-constexpr size_t kLinkEchoSize = 6;
 const ETime kServerTime = ETime::FromCalendar(2003, 6, 18, 12, 0, 0);  // A Wednesday.
 
 class ReadyStatus final : public EConnectStatus {
@@ -73,8 +72,7 @@ class LoggedOnClient {
       while (!stop.stop_requested()) {
         try {
           const router::Message message = router_.Next();
-          if (message.size() == kLinkEchoSize && MessageType{message.front()} == MessageType::kEcho)
-            router_.Send(message);
+          if (router::IsLinkEcho(message)) router_.Send(message);
         } catch (const router::ScriptError&) {
         }
       }

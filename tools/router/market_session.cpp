@@ -20,7 +20,6 @@ namespace velmora::router {
 namespace {
 
 constexpr size_t kPermissionWords = 16;
-constexpr size_t kLinkEchoSize = 6;
 constexpr uint8_t kMostActiveSlot = 0;
 constexpr char kIndustryCodes[] = "100,Goods\n110,Widgets\n";
 
@@ -120,7 +119,7 @@ void MarketSession::Dispatch(const Message& request) {
     case MessageType::kPermissions:
       return Send(PermissionsAnswer(std::vector<uint32_t>(kPermissionWords, 0xFFFFFFFF)));
     case MessageType::kEcho:
-      if (request.size() == kLinkEchoSize) Send(request);
+      if (IsLinkEcho(request)) Send(request);
       return;
     case MessageType::kServerTime:
       return Send(ServerTimeAnswer(market_.now()));

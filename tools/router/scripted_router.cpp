@@ -10,8 +10,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-constexpr size_t kLinkEchoSize = 6;
-
 auto HasType(MessageType type) {
   return [type](const Message& message) { return !message.empty() && message[0] == ToByte(type); };
 }
@@ -86,11 +84,7 @@ void ScriptedRouter::SendFile(std::string_view name, std::string_view contents, 
   for (const Message& message : WholeFile(name, contents, dates)) Send(message);
 }
 
-void ScriptedRouter::AnswerEcho() {
-  Send(Expect("a link echo", [](const Message& message) {
-    return message.size() == kLinkEchoSize && message[0] == ToByte(MessageType::kEcho);
-  }));
-}
+void ScriptedRouter::AnswerEcho() { Send(Expect("a link echo", IsLinkEcho)); }
 
 void ScriptedRouter::Send(const Message& message) { SendBytes(Frame(message)); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "connection/echo.h"
 #include "connection/message_type.h"
 #include "foundation/byte_reader.h"
 #include "foundation/byte_writer.h"
@@ -29,6 +30,10 @@ std::optional<LogonRequest> ParseLogonRequest(std::span<const uint8_t> message) 
   logon.host = Ipv4Address::FromValue(in.U32());
   if (!in.ok() || !in.AtEnd()) return std::nullopt;
   return logon;
+}
+
+bool IsLinkEcho(std::span<const uint8_t> message) {
+  return !message.empty() && message[0] == ToByte(MessageType::kEcho) && ParseEchoReply(message);
 }
 
 Message LogonAnswer(LogonResult result, uint32_t account, std::string_view text) {

@@ -38,6 +38,8 @@ inline constexpr uint16_t kEndOfFile = 0xFFFF;
 inline constexpr uint16_t kEndOfFailedFile = 0xFFFE;
 
 std::optional<LogonRequest> ParseLogonRequest(std::span<const uint8_t> message);
+// The client measures the link with these; the router sends each back as it came.
+bool IsLinkEcho(std::span<const uint8_t> message);
 Message LogonAnswer(LogonResult result, uint32_t account = kDefaultAccount, std::string_view text = "");
 
 std::optional<FileRequest> ParseFileRequest(std::span<const uint8_t> message);
