@@ -42,8 +42,9 @@ class VELMORA_API VelmoraClient {
   // leaves the library disconnected. "Ready." comes later: call SetNotificationWnd first to hear of it.
   signed char Connect(const char* user, const char* password, uint32_t timeout_ms);
 
-  // Closes the connection, waits for the library's threads (10 s at most) and forgets the status object. Sets stay
-  // valid, and resume after the next Connect. The two methods do the same.
+  // Closes the connection, waits for the library's threads (10 s at most) and forgets the status object. Called from a
+  // callback, on one of those threads, it returns without waiting. Sets stay valid, and resume after the next Connect.
+  // The two methods do the same.
   void Disconnect();
   void Shutdown();
 
