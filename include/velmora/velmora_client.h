@@ -66,8 +66,9 @@ class VELMORA_API VelmoraClient {
   // The result of the last logon in words. The text is constant and stays valid while the library is loaded.
   const char* GetLogonResultString();
 
-  // The credentials in use or remembered. These texts, like GetServerName's, belong to the library and keep their
-  // address; each call brings their content up to date.
+  // The credentials in use or remembered. These texts, like GetServerName's, belong to the library, keep their address
+  // and hold at most 127 characters. Each call brings its text up to date in place, so a host that calls from several
+  // threads should copy what it reads.
   const char* GetUserNameA();
   const char* GetUserPswd(bool hashed);
 
