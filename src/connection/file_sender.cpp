@@ -11,8 +11,9 @@
 namespace velmora {
 namespace {
 
-bool MayBeSent(const std::string& path) {
-  const auto plain_name = PlainFileName(path);
+bool MayBeSent(std::string_view path) {
+  // Only the file's own name counts: the host's folder may lie deeper than a name may be long.
+  const auto plain_name = PlainFileName(path.substr(path.find_last_of("\\/:") + 1));
   return plain_name && !MayHoldCredentials(*plain_name);
 }
 

@@ -194,5 +194,17 @@ TEST(FileSenderTest, AnIncompleteFileEndsAsFailed) {
   EXPECT_THAT(EndOfTransfer(path, std::string(259, 'f'), all), ElementsAre(8, 0xFE, 0xFF));
 }
 
+// Only the file's own name is checked: the host's folder may lie deeper than a name may be long.
+TEST(FileSenderTest, SendsAFileFromADeepFolder) {
+  const TempFolder folder;
+  std::string deep = folder.path();
+  for (int level = 0; level < 3; ++level) {
+    deep += std::string(100, 'd') + '/';
+    if (!Files().MakeFolder(deep)) GTEST_SKIP() << "this system keeps paths short";
+  }
+  ASSERT_TRUE(File::Open(deep + "f", OpenMode::kCreate).Write("x"));
+  EXPECT_THAT(EndOfTransfer(deep + "f", "f", [](int) { return true; }), ElementsAre(8, 0xFF, 0xFF));
+}
+
 }  // namespace
 }  // namespace velmora
