@@ -52,7 +52,7 @@ class Host {
     return status.Await("<ready>");
   }
 
-  // The one-minute bars of "ABC", with one trade in their history; the set stays the library's to delete.
+  // The one-minute bars of "ABC", with one trade in their history. The host deletes the set through the library.
   void* OpenBars(router::ScriptedRouter& router) {
     // The library looks the symbol up while the set is made.
     auto answers = std::async(std::launch::async, [&] {
@@ -117,10 +117,10 @@ class Host {
   LoadedLibrary library_;
 };
 
-// Once the host reads a set and deletes it, once it leaves the set to the library's shutdown.
+// The host reads a set, and deletes it once before the shutdown and once after it.
 TEST(UnloadingTest, LeavesTheProcessAfterShutdownAndCanComeBack) {
-  enum Visit { kNeverConnects, kDeletesItsSet, kKeepsItsSet };
-  for (const Visit visit : {kNeverConnects, kDeletesItsSet, kKeepsItsSet}) {
+  enum Visit { kNeverConnects, kDeletesBeforeShutdown, kDeletesAfterShutdown };
+  for (const Visit visit : {kNeverConnects, kDeletesBeforeShutdown, kDeletesAfterShutdown}) {
     router::ScriptedRouter router;
     RecordedStatus status;
     {
@@ -131,8 +131,9 @@ TEST(UnloadingTest, LeavesTheProcessAfterShutdownAndCanComeBack) {
         void* const set = host.OpenBars(router);
         ASSERT_NE(set, nullptr);
         EXPECT_TRUE(Eventually([&] { return host.LastClose(set) == 50.25; }));
-        if (visit == kDeletesItsSet) host.DeleteSet(set);
+        if (visit == kDeletesBeforeShutdown) host.DeleteSet(set);
         host.Shutdown();
+        if (visit == kDeletesAfterShutdown) host.DeleteSet(set);
       }
     }
     ASSERT_TRUE(Eventually([] { return !LoadedLibrary::IsInProcess(); }));
