@@ -31,12 +31,20 @@ int32_t IncomingFile::Receive(const FileMessage& message) {
 void IncomingFile::Abandon() {
   failure_.reset();
   temporary_.Close();
+  wrote_temporary_ = false;
   Files().Remove(TemporaryPath());
+}
+
+void IncomingFile::AbandonOwn() {
+  if (wrote_temporary_) return Abandon();
+  failure_.reset();
+  temporary_.Close();
 }
 
 void IncomingFile::Begin() {
   Abandon();
   temporary_ = File::Open(TemporaryPath(), OpenMode::kCreate);
+  wrote_temporary_ = static_cast<bool>(temporary_);
   if (!temporary_) failure_ = kFileCreateFailed;
 }
 
@@ -56,6 +64,7 @@ int32_t IncomingFile::InstallChunks() {
 
 int32_t IncomingFile::InstallCopy(const std::string& path) {
   if (path == target_) return Files().Exists(target_) ? kFileComplete : kFileRefused;
+  wrote_temporary_ = true;
   return CopyWholeFile(path, TemporaryPath()) ? InstallTemporary() : kFileWriteFailed;
 }
 
@@ -85,7 +94,7 @@ int32_t FileReceiver::ReceiveFileChunk(const FileMessage& message) {
 
 void FileReceiver::ForgetRequests() {
   const std::lock_guard lock(mutex_);
-  for (auto& [name, file] : requested_) file.Abandon();
+  for (auto& [name, file] : requested_) file.AbandonOwn();
   requested_.clear();
 }
 

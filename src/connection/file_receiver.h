@@ -26,6 +26,9 @@ class IncomingFile {
 
   // Removes what an unfinished transfer has left.
   void Abandon();
+  // The same, but leaves a temporary file that this transfer did not write: another copy of the host, running from
+  // the same folder, may be writing it.
+  void AbandonOwn();
 
  private:
   std::string TemporaryPath() const { return target_ + ".ETEMP"; }
@@ -38,6 +41,7 @@ class IncomingFile {
   std::string target_;
   std::optional<std::string> offered_copy_;
   File temporary_;
+  bool wrote_temporary_ = false;
   std::optional<int32_t> failure_;
 };
 

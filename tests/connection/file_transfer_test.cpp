@@ -1,5 +1,6 @@
 #include "connection/connection_fixture.h"
 #include "connection/file_names.h"
+#include "connection/file_receiver.h"
 #include "connection/file_sender.h"
 #include "support/faulty_files.h"
 
@@ -122,6 +123,17 @@ TEST_F(FileTransferTest, EveryFailureKeepsTheOldFileAndIsReported) {
   connection.Shutdown();
   EXPECT_EQ(folder.ReadText("a.inf"), "old");
   EXPECT_THAT(Files().List(folder.path()), ElementsAre("a.inf"));
+}
+
+// Several copies of the host may run from one folder, and ask for the same files.
+TEST_F(FileTransferTest, AnotherHostThatGivesUpLeavesThisOnesTransferAlone) {
+  Request("a.inf");
+  EXPECT_THAT(ResultsOf({FileChunk(0, "a.inf", "ne")}), ElementsAre(0));
+  FileReceiver other_host(folder.path());
+  static_cast<void>(other_host.Request("a.inf", folder.PathOf("a.inf"), /*with_size=*/true));
+  other_host.ForgetRequests();
+  EXPECT_THAT(ResultsOf({FileChunk(1, "a.inf", "w"), FileEnd("a.inf")}), ElementsAre(1, kFileComplete));
+  EXPECT_EQ(folder.ReadText("a.inf"), "new");
 }
 
 TEST_F(FileTransferTest, StoresOnlyWhatWasAskedForOnThisLink) {
