@@ -9,7 +9,11 @@ namespace velmora {
 // The full path of the host's executable; empty when the system does not tell.
 std::string HostProgramPath();
 
-// The folder of the host's executable, ending with a separator.
+// The process's current folder; empty when the system does not tell.
+std::string WorkingFolder();
+
+// The folder of the host's executable, ending with a separator. When the system does not tell where the executable
+// is, the current folder stands for it.
 std::string HostFolder();
 
 // The system's folder for temporary files.

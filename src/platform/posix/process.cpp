@@ -13,6 +13,11 @@ std::string HostProgramPath() {
   return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
 }
 
+std::string WorkingFolder() {
+  char path[PATH_MAX];
+  return getcwd(path, sizeof path) ? std::string(path) : std::string();
+}
+
 std::string TemporaryFolder() {
   const char* const folder = std::getenv("TMPDIR");
   return folder && *folder ? folder : "/tmp";

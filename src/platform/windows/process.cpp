@@ -21,6 +21,10 @@ std::string HostProgramPath() {
   return QueryPath([](char* path) { return GetModuleFileNameA(nullptr, path, kLongestPath); });
 }
 
+std::string WorkingFolder() {
+  return QueryPath([](char* path) { return GetCurrentDirectoryA(kLongestPath, path); });
+}
+
 std::string TemporaryFolder() {
   return QueryPath([](char* path) { return GetTempPathA(kLongestPath - 2, path); });
 }
