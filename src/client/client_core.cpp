@@ -246,7 +246,10 @@ void ClientCore::SendTimeEcho() {
   if (requests_.SendEcho()) server_clock_.NoteEchoSent(now);
 }
 
-void ClientCore::GetOwnVersion() { own_version_ = OwnProductVersion(); }
+// The library's file does not change under it, so it is read once.
+void ClientCore::GetOwnVersion() {
+  if (!own_version_read_.exchange(true)) own_version_ = OwnProductVersion();
+}
 
 bool ClientCore::SendLogonUpload() {
   return requests_.SendLogonUpload(GatherLogonUploadInfo(credentials().user, own_version_));

@@ -151,6 +151,7 @@ class ClientCore final : public RouterConnection, private RefFileSync::Session {
 
   TickQueue tick_queue_;
   std::mutex vendor_library_lock_;
+  std::atomic<bool> own_version_read_ = false;
   std::atomic<ProductVersion> own_version_;
 
   // Under the connection lock, once started.
