@@ -1,6 +1,7 @@
 // The fields of a snapshot as texts.
 
 #include <algorithm>
+#include <climits>
 
 #include "client/client_core.h"
 #include "foundation/text.h"
@@ -24,11 +25,15 @@ OptionalText BestSizesText(SnapshotFields fields) {
 
 std::string ClockText(ETime::Time time) { return Format("%02d:%02d:%02d", time.hours, time.minutes, time.seconds); }
 
-// The newest trade comes last.
+// A sign for each trade that the history holds room for, the newest last; a blank for one not seen yet, so the text
+// always has the same width.
 std::string TickHistoryText(uint32_t history) {
   constexpr std::string_view kSigns = " -=+";  // By Movements::Direction.
-  std::string text;
-  for (; history != 0; history >>= Movements::kDirectionBits) text.insert(0, 1, kSigns[history % kSigns.size()]);
+  constexpr size_t kTrades = sizeof(history) * CHAR_BIT / Movements::kDirectionBits;
+  std::string text(kTrades, ' ');
+  for (size_t trade = kTrades; trade-- > 0; history >>= Movements::kDirectionBits) {
+    text[trade] = kSigns[history % kSigns.size()];
+  }
   return text;
 }
 
