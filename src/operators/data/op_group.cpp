@@ -17,6 +17,8 @@ std::string_view InsideParentheses(std::string_view text) {
 
 OptionalText InParentheses(const OptionalText& text) { return text ? OptionalText(Format("(%s)", *text)) : text; }
 
+constexpr size_t kParentheses = 2;
+
 }  // namespace
 
 bool OpGroup::Init() {
@@ -35,8 +37,14 @@ RangeResult OpGroup::UpdateRange(RecordRange range) {
   return RangeResult::kStarted;
 }
 
-OptionalText OpGroup::GetTitle() const { return InParentheses(input_->GetTitle()); }
+OptionalText OpGroup::FitTitle(size_t room) const {
+  if (room <= kParentheses) return std::nullopt;
+  return InParentheses(input_->FitTitle(room - kParentheses));
+}
 
-OptionalText OpGroup::GetExpr(ExprForm form) const { return InParentheses(input_->GetExpr(form)); }
+OptionalText OpGroup::FitExpr(ExprForm form, size_t room) const {
+  if (room <= kParentheses) return std::nullopt;
+  return InParentheses(input_->FitExpr(form, room - kParentheses));
+}
 
 }  // namespace velmora

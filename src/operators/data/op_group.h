@@ -16,9 +16,11 @@ class OpGroup final : public OpDerivedBars {
   void Recalc(OpInput& input, RecordRange changed) override { CopyBars(input, FromLastBar(changed)); }
 
   bool IsRequestPending() const override { return input_->IsRequestPending(); }
-  OptionalText GetTitle() const override;
-  OptionalText GetExpr(ExprForm form) const override;
-  bool AllowsCutTexts() const override { return false; }
+  OptionalText GetTitle() const override { return FitTitle(kUnlimitedRoom); }
+  OptionalText GetExpr(ExprForm form) const override { return FitExpr(form, kUnlimitedRoom); }
+  // The inner text gets the room less the two parentheses.
+  OptionalText FitTitle(size_t room) const override;
+  OptionalText FitExpr(ExprForm form, size_t room) const override;
 
   TimeIndex GetIndex(ETime time) const override { return input_->GetIndex(time); }
   std::optional<ETime> GetETime(RecordIndex i, WhichTime which) const override { return input_->GetETime(i, which); }

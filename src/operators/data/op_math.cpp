@@ -142,9 +142,6 @@ std::optional<ETime> OpMath::GetETime(RecordIndex index, WhichTime which) const 
   return time ? time : right_->GetETime(index, which);
 }
 
-OptionalText OpMath::Join(const OptionalText& left, const OptionalText& right) const {
-  if (!left || !right) return std::nullopt;
-  return Format("%s %c%s", *left, OperationOf(type()).sign, *right);
-}
+std::string OpMath::Sign() const { return {' ', OperationOf(type()).sign}; }
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "operators/data/op_derived_bars.h"
@@ -17,9 +18,14 @@ class OpMath final : public OpDerivedBars {
   void Recalc(OpInput& /*input*/, RecordRange changed) override { Compute(FromLastBar(changed)); }
 
   bool IsRequestPending() const override { return left_->IsRequestPending() || right_->IsRequestPending(); }
-  OptionalText GetTitle() const override { return Join(left_->GetTitle(), right_->GetTitle()); }
-  OptionalText GetExpr(ExprForm form) const override { return Join(left_->GetExpr(form), right_->GetExpr(form)); }
-  bool AllowsCutTexts() const override { return false; }
+  OptionalText GetTitle() const override { return FitTitle(kUnlimitedRoom); }
+  OptionalText GetExpr(ExprForm form) const override { return FitExpr(form, kUnlimitedRoom); }
+  OptionalText FitTitle(size_t room) const override {
+    return Join(room, [](const OpInput& operand, size_t left) { return operand.FitTitle(left); });
+  }
+  OptionalText FitExpr(ExprForm form, size_t room) const override {
+    return Join(room, [form](const OpInput& operand, size_t left) { return operand.FitExpr(form, left); });
+  }
 
   // The left operand's, or the right one's where the left has no times.
   TimeIndex GetIndex(ETime time) const override;
@@ -29,7 +35,17 @@ class OpMath final : public OpDerivedBars {
   RangeResult UpdateRange(RecordRange range) override;
   void Compute(RecordRange range);
   std::optional<OpRequest> OperandRequest(std::string_view text) const;
-  OptionalText Join(const OptionalText& left, const OptionalText& right) const;
+  // The left operand's text, the operator and the right operand's text in the room that is left. The left one must
+  // leave three bytes: for the operator and the terminator.
+  template <class Fit>
+  OptionalText Join(size_t room, Fit fit) const {
+    OptionalText text = fit(*left_, room);
+    if (!text || room - text->size() < 3) return std::nullopt;
+    *text += Sign();
+    const OptionalText right = fit(*right_, room - text->size());
+    return right ? *text + *right : right;
+  }
+  std::string Sign() const;
 
   std::optional<OpRequest> left_request_;
   std::optional<OpRequest> right_request_;

@@ -52,6 +52,8 @@ class OpInput : public Pooled {
 
   OptionalText GetTitle() const { return series_.GetTitle(); }
   OptionalText GetExpr(ExprForm form = {}) const { return series_.GetExpr(form); }
+  OptionalText FitTitle(size_t room) const { return series_.FitTitle(room); }
+  OptionalText FitExpr(ExprForm form, size_t room) const { return series_.FitExpr(form, room); }
   uint8_t GetMinutesDelayed() const { return series_.GetMinutesDelayed(); }
 
  private:

@@ -80,6 +80,14 @@ OptionalText OpSeriesBase::GetRecString(RecordIndex index, FieldIndex field) con
 
 FieldReader OpSeriesBase::Reader(FieldIndex field) const { return FieldReader(*this, field); }
 
+OptionalText OpSeriesBase::Fit(OptionalText text, size_t room) const {
+  if (!text || room == 0) return std::nullopt;
+  if (text->size() < room) return text;
+  if (!AllowsCutTexts()) return std::nullopt;
+  text->resize(room - 1);
+  return text;
+}
+
 OptionalText OpSeriesBase::FieldName(FieldIndex field) const { return OptionalText(fields_.GetName(field)); }
 
 double OpSeriesBase::MaxDoubleInRange(RecordRange range, FieldIndex field) const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -71,6 +73,9 @@ enum class Audience { kAllSets, kSpanningSetsOnly };
 //     Field<double> twice_;
 //   };
 //
+// The room for a text that nothing cuts.
+inline constexpr size_t kUnlimitedRoom = std::numeric_limits<size_t>::max();
+
 // Notifying runs the Recalc of dependent operators at once, and asking an input for records may run this operator's
 // own: be consistent before either.
 class OpSeriesBase : public OpBase {
@@ -110,6 +115,10 @@ class OpSeriesBase : public OpBase {
   virtual FieldReader Reader(FieldIndex field) const;
   // False: a title or an expression that does not fit the host's buffer is refused rather than cut.
   virtual bool AllowsCutTexts() const { return true; }
+  // The title and the expression as a buffer of `room` bytes takes them, its terminator included: cut or refused, as
+  // AllowsCutTexts says. An operator made of others overrides them to give each part the room that is left.
+  virtual OptionalText FitTitle(size_t room) const { return Fit(GetTitle(), room); }
+  virtual OptionalText FitExpr(ExprForm form, size_t room) const { return Fit(GetExpr(form), room); }
 
   // Without any value: 0.0, or the far end of the integers.
   double MaxDoubleInRange(RecordRange range, FieldIndex field) const;
@@ -126,6 +135,7 @@ class OpSeriesBase : public OpBase {
   virtual RangeResult UpdateSpan(TimeSpan /*span*/) { return RangeResult::kStarted; }
 
   OpFieldSet& fields() { return fields_; }
+  OptionalText Fit(OptionalText text, size_t room) const;
   // For a GetFieldTitle that answers with the field's name.
   OptionalText FieldName(FieldIndex field) const;
 

@@ -235,12 +235,17 @@ TEST_F(DerivedBarsTest, IsCompleteOnlyWhenBothOperandsAre) {
 
 TEST_F(DerivedBarsTest, NamesItselfAfterItsInputs) {
   EXPECT_EQ(Title(*Open("(ABC - XYZ) * 2,5")), "(ABC Inc. -XYZ Inc.) * 2");
+  // A part is cut to the room that the parts before it leave, but the left operand must leave three bytes.
   EXPECT_EQ(Title(*Open("ABC * XYZ,5"), sizeof "ABC Inc." + 1), "refused");
+  EXPECT_EQ(Title(*Open("ABC * XYZ,5"), sizeof "ABC Inc." + 4), "ABC Inc. *XY");
   EXPECT_EQ(Title(*Open("(ABC),5"), 2), "refused");
+  EXPECT_EQ(Title(*Open("(ABC),5"), 5), "(AB)");
   EXPECT_EQ(Title(*Open("DT(ABC,6/2/2003,xyz),5")), "DT(ABC Inc.,6/2/2003,)");
   char text[32];
   EXPECT_TRUE(Open("(ABC | XYZ),5")->GetExpr(text, sizeof text, false, nullptr));
   EXPECT_STREQ(text, "(ABC |XYZ)");
+  EXPECT_TRUE(Open("(ABC | XYZ),5")->GetExpr(text, 9, false, nullptr));
+  EXPECT_STREQ(text, "(ABC |X)");
 }
 
 TEST_F(DerivedBarsTest, RefusesTicksAndMissingOperands) {

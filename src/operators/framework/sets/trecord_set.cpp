@@ -1,5 +1,6 @@
 #include "velmora/trecord_set.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -22,11 +23,8 @@ auto Locked(const RecordWindow& window, Call call) {
   return call();
 }
 
-// Nothing when `text` is too long for the buffer and must not be cut.
-OptionalText Fitting(const Series& series, OptionalText text, int length) {
-  const bool fits = text && static_cast<int64_t>(text->size()) < length;
-  return fits || series.AllowsCutTexts() ? text : std::nullopt;
-}
+// The bytes of a host's buffer.
+size_t RoomOf(int length) { return static_cast<size_t>(std::max(length, 0)); }
 
 // One of the extremes of a field, over a range or else over the window.
 template <typename T>
@@ -185,13 +183,12 @@ bool TRecordSet::GetFieldTitle(int16_t field, char* buffer, int length) const {
 }
 
 bool TRecordSet::GetTitle(char* buffer, int length) const {
-  return link_->AskText<Series>(buffer, length,
-                                [&](const Series& series) { return Fitting(series, series.GetTitle(), length); });
+  return link_->AskText<Series>(buffer, length, [&](const Series& series) { return series.FitTitle(RoomOf(length)); });
 }
 
 bool TRecordSet::GetExpr(char* buffer, int length, bool with_equals, const uint32_t* permission_words) const {
   return link_->AskText<Series>(buffer, length, [&](const Series& series) {
-    return Fitting(series, series.GetExpr({with_equals, permission_words}), length);
+    return series.FitExpr({with_equals, permission_words}, RoomOf(length));
   });
 }
 
