@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::string_view kKeyword = "DT(";
 constexpr size_t kLongestDateText = 99;
+// The input's title is cut to this buffer, whatever room the host gives the whole.
+constexpr size_t kInnerTitleRoom = 256;
 
 }  // namespace
 
@@ -64,7 +66,7 @@ void OpDT::Recalc(OpInput& input, RecordRange changed) {
 }
 
 OptionalText OpDT::GetTitle() const {
-  const OptionalText inner = input_->GetTitle();
+  const OptionalText inner = input_->FitTitle(kInnerTitleRoom);
   if (!inner) return std::nullopt;
   const auto text_of = [](const std::optional<Bound>& bound) { return bound ? std::string_view(bound->text) : ""; };
   return Format("DT(%s,%s,%s)", *inner, text_of(from_), text_of(to_));
