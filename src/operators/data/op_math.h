@@ -36,12 +36,13 @@ class OpMath final : public OpDerivedBars {
   void Compute(RecordRange range);
   std::optional<OpRequest> OperandRequest(std::string_view text) const;
   // The left operand's text, the operator and the right operand's text in the room that is left. The left one must
-  // leave three bytes: for the operator and the terminator.
+  // leave room for the operator and the terminator.
   template <class Fit>
   OptionalText Join(size_t room, Fit fit) const {
     OptionalText text = fit(*left_, room);
-    if (!text || room - text->size() < 3) return std::nullopt;
-    *text += Sign();
+    const std::string sign = Sign();
+    if (!text || room - text->size() < sign.size() + 1) return std::nullopt;
+    *text += sign;
     const OptionalText right = fit(*right_, room - text->size());
     return right ? *text + *right : right;
   }

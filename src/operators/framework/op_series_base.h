@@ -41,6 +41,9 @@ enum class WhichTime : int { kClose = 0, kOpen = 1, kFromOpen = 2 };
 // Who hears of a change.
 enum class Audience { kAllSets, kSpanningSetsOnly };
 
+// The room for a text that nothing cuts.
+inline constexpr size_t kUnlimitedRoom = std::numeric_limits<size_t>::max();
+
 // Base of every operator that is read through a TRecordSet. It owns the operator's fields and inputs.
 //
 //   class OpTwice final : public OpSeriesBase {
@@ -73,9 +76,6 @@ enum class Audience { kAllSets, kSpanningSetsOnly };
 //     Field<double> twice_;
 //   };
 //
-// The room for a text that nothing cuts.
-inline constexpr size_t kUnlimitedRoom = std::numeric_limits<size_t>::max();
-
 // Notifying runs the Recalc of dependent operators at once, and asking an input for records may run this operator's
 // own: be consistent before either.
 class OpSeriesBase : public OpBase {
