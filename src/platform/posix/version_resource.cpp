@@ -1,5 +1,7 @@
 #include "platform/version_resource.h"
 
+#include "velmora/version.h"
+
 namespace velmora {
 
 std::optional<VersionResource> ReadVersionResource(const std::string&) { return std::nullopt; }
