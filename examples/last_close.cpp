@@ -1,4 +1,5 @@
-// Prints the latest close of ABC, from a router that VelmoraClient.ini names or that runs on this machine.
+// last-close [HOST:PORT]: prints the latest close of ABC, from the router named, or else from one that
+// VelmoraClient.ini names or that runs on this machine.
 #include <chrono>
 #include <cstdio>
 #include <semaphore>
@@ -22,7 +23,12 @@ struct Host final : EConnectStatus, ITRecSetSink {
   std::counting_semaphore<> ready{0}, complete{0};
 };
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    AddServerBlock server{};
+    std::snprintf(server.host, sizeof server.host, "%s", argv[1]);
+    pVelmoraClient->SetParam(kParamAddServer, reinterpret_cast<uintptr_t>(&server));
+  }
   Host host;
   const bool ready = pVelmoraClient->Connect(&host) && host.ready.try_acquire_for(10s);
   TRecordSet* bars = ready ? pVelmoraClient->CreateTRecordSet("ABC,5") : nullptr;

@@ -80,7 +80,12 @@ void Watch(const Options& options) {
 
 int main(int argc, char** argv) {
   try {
-    watch::Watch(watch::Options::Parse({argv + 1, argv + argc}));
+    const auto options = watch::Options::Parse({argv + 1, argv + argc});
+    if (options.help) {
+      std::cout << watch::kUsage << '\n';
+    } else {
+      watch::Watch(options);
+    }
     return 0;
   } catch (const std::exception& failure) {
     std::cerr << "velmora-watch: " << failure.what() << '\n';

@@ -1,17 +1,29 @@
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 namespace watch {
-namespace {
 
-constexpr char kUsage[] =
+const char kUsage[] =
     "usage: velmora-watch [--server HOST:PORT] [--user NAME] [--set series|snapshot|depth|symbols|top] "
     "[--records N] [--fields A,B,...] [--follow SECONDS] REQUEST";
+
+namespace {
+
 constexpr int kLargestCount = 4'000'000;
+constexpr int kLargestPort = 65535;
+using NamedKind = std::pair<std::string_view, SetKind>;
+constexpr NamedKind kSetKinds[] = {{"series", SetKind::kSeries},
+                                   {"snapshot", SetKind::kSnapshot},
+                                   {"depth", SetKind::kDepth},
+                                   {"symbols", SetKind::kSymbols},
+                                   {"top", SetKind::kTop}};
 
 std::vector<std::string> SplitAtCommas(const std::string& list) {
   std::vector<std::string> items;
@@ -20,13 +32,26 @@ std::vector<std::string> SplitAtCommas(const std::string& list) {
   return items;
 }
 
+// A host alone connects to the default port.
+std::string ParseServer(const std::string& server) {
+  const size_t colon = server.rfind(':');
+  if (colon != std::string::npos) ParseNumber(server.substr(colon + 1), "the port of --server", 1, kLargestPort);
+  return server;
+}
+
+SetKind ParseSetKind(const std::string& name) {
+  const auto* known = std::ranges::find(kSetKinds, std::string_view(name), &NamedKind::first);
+  if (known == std::end(kSetKinds)) throw std::invalid_argument("unknown kind of set '" + name + "'");
+  return known->second;
+}
+
 void Apply(const std::string& name, const std::string& value, Options& options) {
   if (name == "--server") {
-    options.server = value;
+    options.server = ParseServer(value);
   } else if (name == "--user") {
     options.user = value;
   } else if (name == "--set") {
-    options.set = value;
+    options.set = ParseSetKind(value);
   } else if (name == "--records") {
     options.records = ParseNumber(value, name, 1, kLargestCount);
   } else if (name == "--fields") {
@@ -42,6 +67,10 @@ void Apply(const std::string& name, const std::string& value, Options& options) 
 
 Options Options::Parse(std::span<char* const> arguments) {
   Options options;
+  if (std::ranges::find(arguments, std::string("--help")) != arguments.end()) {
+    options.help = true;
+    return options;
+  }
   if (const char* password = std::getenv("VELMORA_PASSWORD")) options.password = password;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string argument = arguments[i];
@@ -54,6 +83,9 @@ Options Options::Parse(std::span<char* const> arguments) {
     }
   }
   if (options.request.empty()) throw std::invalid_argument(kUsage);
+  if (!options.fields.empty() && options.set != SetKind::kSeries && options.set != SetKind::kSnapshot) {
+    throw std::invalid_argument("--fields goes with series and snapshots only");
+  }
   return options;
 }
 

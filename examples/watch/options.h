@@ -6,19 +6,24 @@
 
 namespace watch {
 
+enum class SetKind { kSeries, kSnapshot, kDepth, kSymbols, kTop };
+
 struct Options {
   // Throws std::invalid_argument, whose text is for the user.
   static Options Parse(std::span<char* const> arguments);
 
+  bool help = false;  // Nothing else is read then.
   std::string server;
   std::string user = "guest";
   std::string password = "guest";
-  std::string set = "series";
+  SetKind set = SetKind::kSeries;
   int records = 20;
   std::vector<std::string> fields;
   int follow_seconds = 0;
   std::string request;
 };
+
+extern const char kUsage[];
 
 // Throws std::invalid_argument, naming `what`, unless the text is a number from `least` to `most`.
 int ParseNumber(const std::string& text, const std::string& what, int least, int most);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
 
+#include "indicator_fields.h"
 #include "velmora/level_ii_set.h"
 #include "velmora/snapshot_set.h"
 #include "velmora/symbol_set.h"
@@ -21,6 +23,7 @@ using namespace velmora;
 using namespace std::chrono_literals;
 
 constexpr int kLongestText = 512;
+constexpr short kSymbolUnknown = 2;
 
 struct Column {
   std::string name;
@@ -40,14 +43,49 @@ Row NamesOf(const std::vector<Column>& columns, Row first = {}) {
   return first;
 }
 
+// The words of a request that stand where a symbol can: at its start, after an opening parenthesis and after an
+// infix operator. A word before a parenthesis is a call, and one that begins with a digit a number.
+std::vector<std::string> SymbolsOf(const std::string& request) {
+  std::vector<std::string> symbols;
+  bool symbol_may_follow = true;
+  for (size_t start = 0; start < request.size();) {
+    const size_t end = std::min(request.find_first_of("(),| ", start), request.size());
+    const std::string word = request.substr(start, end - start);
+    const char after = end < request.size() ? request[end] : '\0';
+    if (!word.empty()) {
+      const bool is_operator = word.find_first_not_of("*/+-<>") == std::string::npos;
+      const bool is_number = std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '.';
+      if (symbol_may_follow && !is_operator && !is_number && after != '(') symbols.push_back(word);
+      symbol_may_follow = is_operator;
+    }
+    if (after == '(' || after == '|') symbol_may_follow = true;
+    if (after == ',' || after == ')') symbol_may_follow = false;
+    start = end + 1;
+  }
+  return symbols;
+}
+
+// Creating a series has waited for the server to answer for its symbols.
+std::string WhyNoSeries(const std::string& request) {
+  for (const std::string& symbol : SymbolsOf(request)) {
+    if (pVelmoraClient->CheckSymbolStatus(symbol.c_str()) == kSymbolUnknown) return "unknown symbol '" + symbol + "'";
+  }
+  return "bad request '" + request + "'";
+}
+
+std::string WhyNoSet(const std::string& request) {
+  return "cannot open '" + request + "': bad request or unknown symbol";
+}
+
 // Owns a set. It must be the last member of its sink, so that no call arrives while the others are destroyed.
 template <class Set>
 class Handle {
  public:
   using Delete = void (VelmoraClient::*)(Set*);
+  using Explain = std::string (*)(const std::string& request);
 
-  Handle(Set* set, Delete drop, const std::string& request) : set_(set), drop_(drop) {
-    if (!set) throw std::runtime_error("cannot open '" + request + "': bad request or unknown symbol");
+  Handle(Set* set, Delete drop, const std::string& request, Explain why_not = WhyNoSet) : set_(set), drop_(drop) {
+    if (!set) throw std::runtime_error(why_not(request));
   }
   ~Handle() { (pVelmoraClient->*drop_)(set_); }
   Handle(const Handle&) = delete;
@@ -75,7 +113,7 @@ class SeriesView final : public View, private ITRecSetSink {
   SeriesView(const Options& options, WakeUp& changed)
       : changed_(changed),
         set_(pVelmoraClient->CreateTRecordSet(options.request.c_str()), &VelmoraClient::DeleteTRecordSet,
-             options.request) {
+             options.request, WhyNoSeries) {
     for (const std::string& name : options.fields) {
       if (!AddColumn(name)) throw std::runtime_error("unknown field '" + name + "'");
     }
@@ -104,7 +142,6 @@ class SeriesView final : public View, private ITRecSetSink {
 
  private:
   static constexpr int kOpenTime = 1;
-  static constexpr int16_t kMostFields = 32;
 
   void OnNotify(TRecordSet*, Kind, int32_t, int32_t) override { changed_.Raise(); }
 
@@ -114,15 +151,18 @@ class SeriesView final : public View, private ITRecSetSink {
     return field >= 0;
   }
 
-  // The five of a bar; of anything else, every field with a title of its own.
+  // The five of a bar; of an indicator, every field, in its order and by the first of its names.
   void AddUsualColumns() {
     const Row bar{"Open", "High", "Low", "Close", "Volume"};
     if (std::ranges::all_of(bar, [&](const std::string& name) { return AddColumn(name); })) return;
     columns_.clear();
-    for (int16_t field = 0; field < kMostFields; ++field) {
-      const std::string title = TextOf([&](char* text, int size) { set_->GetFieldTitle(field, text, size); });
-      if (!title.empty() && std::ranges::count(columns_, title, &Column::name) == 0) columns_.push_back({title, field});
+    for (const std::string_view name : kIndicatorFieldNames) {
+      const int16_t field = set_->GetFieldIx(std::string(name).c_str());
+      if (field >= 0 && std::ranges::count(columns_, field, &Column::field) == 0) {
+        columns_.push_back({std::string(name), field});
+      }
     }
+    std::ranges::sort(columns_, {}, &Column::field);
   }
 
   std::string OpenTime(int32_t index) const {
@@ -323,13 +363,19 @@ class TopView final : public View, private ITLSetSink {
 }  // namespace
 
 std::unique_ptr<View> View::Open(const Options& options, WakeUp& changed) {
-  if (options.set == "series") return std::make_unique<SeriesView>(options, changed);
-  if (options.set == "snapshot") return std::make_unique<SnapshotView>(options, changed);
-  if (!options.fields.empty()) throw std::runtime_error("--fields goes with series and snapshots only");
-  if (options.set == "depth") return std::make_unique<DepthView>(options, changed);
-  if (options.set == "symbols") return std::make_unique<SymbolsView>(options, changed);
-  if (options.set == "top") return std::make_unique<TopView>(options, changed);
-  throw std::runtime_error("unknown kind of set '" + options.set + "'");
+  switch (options.set) {
+    case SetKind::kSeries:
+      return std::make_unique<SeriesView>(options, changed);
+    case SetKind::kSnapshot:
+      return std::make_unique<SnapshotView>(options, changed);
+    case SetKind::kDepth:
+      return std::make_unique<DepthView>(options, changed);
+    case SetKind::kSymbols:
+      return std::make_unique<SymbolsView>(options, changed);
+    case SetKind::kTop:
+      return std::make_unique<TopView>(options, changed);
+  }
+  throw std::logic_error("a kind of set without a view");
 }
 
 }  // namespace watch

@@ -138,7 +138,7 @@ class VELMORA_API TRecordSet : public LibraryObject {
   // The expression that opens the series again. With `with_equals` its symbols begin with "="; with the sixteen
   // `permission_words` (or null), those that the words make delayed end in "{D}".
   bool GetExpr(char* buffer, int length, bool with_equals, const uint32_t* permission_words) const;
-  // An indicator's request applied to another one: "IBM,D" gives "MA(IBM,Close,10,0),D".
+  // An indicator's request applied to another one: "ABC,D" gives "MA(ABC,Close,10,0),D".
   bool GetNewExpr(char* buffer, int length, const char* request) const;
 
   bool IsRequestPending();

@@ -75,8 +75,8 @@ class VELMORA_API VelmoraClient {
   // Each Create... gives a set that the host owns and hands back to the matching Delete..., which accepts null. The
   // result is null before Connect, for a text that cannot be understood and for data that the account may not have.
 
-  // A time series: "ABC,5" is five-minute bars, "MA(ABC,20),D" a daily moving average. Its window scrolls with new
-  // records.
+  // A time series: "ABC,5" is five-minute bars, "MA(ABC,Close,20),D" a 20-day moving average of the closes. Its
+  // window scrolls with new records.
   TRecordSet* CreateTRecordSet(const char* request);
   void DeleteTRecordSet(TRecordSet* set);
 

@@ -40,6 +40,11 @@ TEST(ESArrayBlockTest, ReadsAndWritesItsArchive) {
   EXPECT_EQ(row.price_type, 12);
   EXPECT_EQ(row.slots.Get(kClose), 5u);
   EXPECT_EQ(row.slots.Get(kVolume), 1500u);
+
+  Bytes any_first_byte = archive;
+  any_first_byte[0] = 0xA7;
+  ASSERT_TRUE(ReadInto(copy, any_first_byte));
+  EXPECT_EQ(ArchiveOf(copy), archive) << "the first byte is read and ignored";
 }
 
 TEST(ESArrayBlockTest, AValueNeedsItsMaskBitAndARowInItsColumn) {
