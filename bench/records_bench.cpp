@@ -53,7 +53,9 @@ double DeltaDecodesPerSecond(std::span<const TickEntry> ticks) {
     if (receiver.Decode(full_form) == 0) std::abort();
     for (const auto& delta : deltas) {
       const auto header = BASaleRecord::ReadDeltaHeader(delta);
-      if (!header || !receiver.ApplyDelta(delta, header->bit_position)) std::abort();
+      if (!header || receiver.ApplyDelta(delta, header->bit_position) != BASaleRecord::DeltaResult::kApplied) {
+        std::abort();
+      }
     }
     if (receiver.entry != ticks.back()) std::abort();
   });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "foundation/id_allocator.h"
@@ -46,21 +47,48 @@ TickEntry ReadEntry(BitReader& in) {
 
 bool NextFieldPresent(BitReader& in) { return in.BitsLeft() > kShortestField && in.Bit(); }
 
-int32_t ReadPriceChange(BitReader& in, CodingState& coding, int32_t previous) {
-  const bool fell = in.Bit();
-  const uint32_t change = coding.price_steps.ReadCode(in) * coding.price_multiplier;
+// Reads codes on the lists, and notes one that names a place beyond its list's count.
+struct CodeReader {
+  BitReader& in;
+  bool in_step = true;
+
+  uint32_t operator()(RecentList& list) {
+    const std::optional<uint32_t> value = list.ReadKnownCode(in);
+    in_step = in_step && value.has_value();
+    return value.value_or(0);
+  }
+};
+
+int32_t ReadPriceChange(CodeReader& code, CodingState& coding, int32_t previous) {
+  const bool fell = code.in.Bit();
+  const uint32_t change = code(coding.price_steps) * coding.price_multiplier;
   return static_cast<int32_t>(static_cast<uint32_t>(previous) + (fell ? 0 - change : change));
 }
 
-void ReadChanges(BitReader& in, TickEntry& entry, CodingState& coding) {
+void ReadChanges(CodeReader& code, TickEntry& entry, CodingState& coding) {
+  BitReader& in = code.in;
   if (in.BitsLeft() < kShortestField) return;
   if (in.Bit()) entry.SetWhen(ApplyTimeStep(entry.When(), ReadTimeStep(in)));
-  if (NextFieldPresent(in)) entry.Price = ReadPriceChange(in, coding, entry.Price);
-  if (NextFieldPresent(in)) entry.Flags = static_cast<uint16_t>(coding.flags.ReadCode(in));
-  if (NextFieldPresent(in)) entry.Size = coding.sizes.ReadCode(in) * coding.size_multiplier;
-  if (NextFieldPresent(in)) entry.Exchange = coding.exchanges.ReadCode(in);
-  if (NextFieldPresent(in)) entry.Indicator = coding.indicators.ReadCode(in);
+  if (NextFieldPresent(in)) entry.Price = ReadPriceChange(code, coding, entry.Price);
+  if (NextFieldPresent(in)) entry.Flags = static_cast<uint16_t>(code(coding.flags));
+  if (NextFieldPresent(in)) entry.Size = code(coding.sizes) * coding.size_multiplier;
+  if (NextFieldPresent(in)) entry.Exchange = code(coding.exchanges);
+  if (NextFieldPresent(in)) entry.Indicator = code(coding.indicators);
   if (NextFieldPresent(in)) entry.PriceType = static_cast<uint8_t>(ReadExplicit(in));
+}
+
+// The layout of the record in memory is the one that travels.
+template <typename Field>
+Field FieldAt(std::span<const uint8_t> bytes, size_t offset) {
+  Field field;
+  std::memcpy(&field, bytes.data() + offset, sizeof field);
+  return field;
+}
+
+// What a full form can say: no list longer than a list can be, and multipliers that a change can be divided by.
+bool IsWhole(const CodingState& coding) {
+  const auto fits = [&](auto list) { return (coding.*list).count() <= RecentList::kCapacity; };
+  return coding.price_multiplier != 0 && coding.size_multiplier != 0 && std::ranges::all_of(kListsInFullForm, fits);
 }
 
 bool Divides(uint8_t multiplier, uint32_t value) { return multiplier != 0 && value % multiplier == 0; }
@@ -174,14 +202,28 @@ std::optional<BASaleRecord::DeltaHeader> BASaleRecord::ReadDeltaHeader(std::span
   return DeltaHeader{id, static_cast<uint32_t>(in.position())};
 }
 
-bool BASaleRecord::ApplyDelta(std::span<const uint8_t> payload, uint32_t bit_position) {
+BASaleRecord::DeltaResult BASaleRecord::ApplyDelta(std::span<const uint8_t> payload, uint32_t bit_position) {
   BitReader in(payload, bit_position);
+  CodeReader code{in};
   TickEntry new_entry = entry;
   CodingState new_coding = coding;
-  ReadChanges(in, new_entry, new_coding);
-  if (!in.ok()) return false;
+  ReadChanges(code, new_entry, new_coding);
+  if (!in.ok()) return DeltaResult::kCut;
+  if (!code.in_step) return DeltaResult::kOutOfStep;
   entry = new_entry;
   coding = new_coding;
+  return DeltaResult::kApplied;
+}
+
+bool BASaleRecord::TakeCopy(std::span<const uint8_t> copy) {
+  if (copy.size() < sizeof(BASaleRecord)) return false;
+  const auto new_entry = FieldAt<TickEntry>(copy, offsetof(BASaleRecord, entry));
+  const auto new_coding = FieldAt<CodingState>(copy, offsetof(BASaleRecord, coding));
+  const auto copy_id = FieldAt<uint32_t>(copy, offsetof(BASaleRecord, record_id));
+  if (copy_id != record_id || !IsWhole(new_coding)) return false;
+  entry = new_entry;
+  coding = new_coding;
+  symbol_id = FieldAt<uint32_t>(copy, offsetof(BASaleRecord, symbol_id));
   return true;
 }
 

@@ -44,8 +44,17 @@ struct BASaleRecord : Pooled {
 
   static std::optional<DeltaHeader> ReadDeltaHeader(std::span<const uint8_t> payload);
 
-  // Applies the changed fields of a delta form. When one of them is cut short, fails and changes nothing.
-  [[nodiscard]] bool ApplyDelta(std::span<const uint8_t> payload, uint32_t bit_position);
+  enum class DeltaResult {
+    kApplied,
+    kCut,        // A field is cut short.
+    kOutOfStep,  // A code names a place beyond its list's count: our lists no longer match the sender's.
+  };
+  // Applies the changed fields of a delta form. Changes nothing unless the result is kApplied.
+  [[nodiscard]] DeltaResult ApplyDelta(std::span<const uint8_t> payload, uint32_t bit_position);
+
+  // Takes the sender's copy of this record's bytes when it is whole: all of them, for the same record id, with no list
+  // longer than a list can be and no multiplier of 0. Keeps its own owns-id flag. False changes nothing.
+  [[nodiscard]] bool TakeCopy(std::span<const uint8_t> copy);
 
   std::span<const uint8_t> Bytes() const { return {reinterpret_cast<const uint8_t*>(this), sizeof(*this)}; }
 

@@ -66,13 +66,25 @@ TickTime ApplyTimeStep(TickTime from, int64_t seconds) {
 
 uint32_t RecentList::ReadCode(BitReader& in) {
   const uint32_t code = in.Bits(kCodeBits);
-  if (code == kEscapeCode) {
-    const uint32_t value = ReadExplicit(in);
-    Remember(value);
-    return value;
-  }
-  const uint32_t value = values_[code];
-  Promote(code);
+  return code == kEscapeCode ? ReadNew(in) : Take(code);
+}
+
+std::optional<uint32_t> RecentList::ReadKnownCode(BitReader& in) {
+  const uint32_t code = in.Bits(kCodeBits);
+  if (code == kEscapeCode) return ReadNew(in);
+  if (code >= count_) return std::nullopt;
+  return Take(code);
+}
+
+uint32_t RecentList::ReadNew(BitReader& in) {
+  const uint32_t value = ReadExplicit(in);
+  Remember(value);
+  return value;
+}
+
+uint32_t RecentList::Take(uint32_t place) {
+  const uint32_t value = values_[place];
+  Promote(place);
   return value;
 }
 

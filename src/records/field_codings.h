@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "records/bit_stream.h"
 #include "records/tick_entry.h"
@@ -28,6 +29,9 @@ class RecentList {
 
   // One value, as its place in the list or, when it is new, explicitly.
   uint32_t ReadCode(BitReader& in);
+  // The same, but a place beyond the count gives nothing and leaves the list alone: the sender's list holds more than
+  // ours, so the two have lost step.
+  std::optional<uint32_t> ReadKnownCode(BitReader& in);
   void WriteCode(BitWriter& out, uint32_t value);
 
   // The whole list.
@@ -38,6 +42,8 @@ class RecentList {
   uint32_t operator[](uint32_t place) const { return values_[place]; }
 
  private:
+  uint32_t ReadNew(BitReader& in);
+  uint32_t Take(uint32_t place);
   void Promote(uint32_t place);
   void Remember(uint32_t value);
 

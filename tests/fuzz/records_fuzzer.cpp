@@ -45,7 +45,9 @@ void FuzzRealTimeRecord(Input input) {
   const Input delta = input.subspan(record.Decode(input));
   const std::vector<uint8_t> before(record.Bytes().begin(), record.Bytes().end());
   const auto header = BASaleRecord::ReadDeltaHeader(delta);
-  if (!header || !record.ApplyDelta(delta, header->bit_position)) Require(std::ranges::equal(before, record.Bytes()));
+  if (!header || record.ApplyDelta(delta, header->bit_position) != BASaleRecord::DeltaResult::kApplied) {
+    Require(std::ranges::equal(before, record.Bytes()));
+  }
   BASaleRecord copy;
   Require(copy.Decode(record.Encode()) != 0 && copy.entry == record.entry);
 }

@@ -27,7 +27,8 @@ const std::string kLongDelta = kRecordFive +
 
 bool Apply(BASaleRecord& record, std::span<const uint8_t> delta) {
   const auto header = BASaleRecord::ReadDeltaHeader(delta);
-  return header && header->record_id == record.record_id && record.ApplyDelta(delta, header->bit_position);
+  return header && header->record_id == record.record_id &&
+         record.ApplyDelta(delta, header->bit_position) == BASaleRecord::DeltaResult::kApplied;
 }
 
 class BASaleRecordTest : public testing::Test {
@@ -82,8 +83,8 @@ TEST_F(BASaleRecordTest, StartsAFieldOnlyWhenThreeBitsFollowItsPresenceBit) {
   EXPECT_TRUE(Apply(record, FromBits(kRecordFive)));
   EXPECT_TRUE(Apply(record, FromBits(kRecordFive + "0 0 0 0 0  1 11")));
   EXPECT_EQ(record.entry, kEntry);
-  EXPECT_TRUE(Apply(record, FromBits(kRecordFive + "0 0 0 0  1 001")));
-  EXPECT_EQ(record.entry.Exchange, 0u);
+  // Read, the code names a place beyond the one exchange.
+  EXPECT_EQ(record.ApplyDelta(FromBits(kRecordFive + "0 0 0 0  1 001"), 8), BASaleRecord::DeltaResult::kOutOfStep);
 }
 
 TEST_F(BASaleRecordTest, ACutMessageChangesNothing) {
@@ -97,6 +98,55 @@ TEST_F(BASaleRecordTest, ACutMessageChangesNothing) {
   const Bytes delta = FromBits(kLongDelta);
   EXPECT_FALSE(Apply(record, std::span(delta).first(5)));  // Inside the flags.
   EXPECT_EQ(ToBytes(record.Bytes()), before);
+}
+
+TEST_F(BASaleRecordTest, ACodeBeyondAListsCountChangesNothingAndSaysSo) {
+  const std::string beyond_the_count[] = {
+      "0  1 0 010",          // Two price steps.
+      "0 0  1 001",          // One flags value.
+      "0 0 0  1 010",        // Two sizes.
+      "0 0 0 0  1 001",      // One exchange.
+      "0 0 0 0 0  1 000 0",  // No indicator.
+      "1 000  1 1 001  1 000  1 010",
+  };
+  const Bytes before = ToBytes(record.Bytes());
+  for (const std::string& fields : beyond_the_count) {
+    SCOPED_TRACE(fields);
+    const Bytes delta = FromBits(kRecordFive + fields);
+    EXPECT_EQ(record.ApplyDelta(delta, 8), BASaleRecord::DeltaResult::kOutOfStep);
+    EXPECT_EQ(ToBytes(record.Bytes()), before);
+  }
+}
+
+TEST_F(BASaleRecordTest, TakesOnlyAWholeCopyOfItself) {
+  BASaleRecord sender;
+  ASSERT_NE(sender.Decode(full_form), 0u);
+  TickEntry next = kEntry;
+  next.Exchange = 'n';
+  ASSERT_FALSE(sender.EncodeDelta(next).empty());
+  const Bytes copy = ToBytes(sender.Bytes());
+
+  const struct {
+    size_t offset;
+    uint8_t value;
+  } spoilt[] = {{25, 0}, {26, 0}, {27, 8}, {56, 9}, {85, 8}, {114, 8}, {143, 0xFF}, {172, 6}, {175, 1}};
+  const Bytes before = ToBytes(record.Bytes());
+  EXPECT_FALSE(record.TakeCopy(std::span(copy).first(179)));
+  for (const auto& [offset, value] : spoilt) {
+    Bytes bad = copy;
+    bad.at(offset) = value;
+    EXPECT_FALSE(record.TakeCopy(bad)) << offset;
+  }
+  EXPECT_EQ(ToBytes(record.Bytes()), before);
+
+  Bytes claiming_its_id = copy;
+  claiming_its_id.at(24) = 1;
+  claiming_its_id.push_back(0xEE);
+  ASSERT_TRUE(record.TakeCopy(claiming_its_id));
+  EXPECT_FALSE(record.owns_id);
+  EXPECT_EQ(ToBytes(record.Bytes()), copy);
+  EXPECT_EQ(record.entry, next);
+  EXPECT_EQ(record.coding.exchanges[1], uint32_t{'n'});
 }
 
 TEST_F(BASaleRecordTest, FallsBackToTheFullFormWithFinerMultipliers) {

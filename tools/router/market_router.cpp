@@ -53,6 +53,11 @@ void MarketRouter::CutLinks() {
   sessions_.clear();
 }
 
+void MarketRouter::ResendFirstRecords() {
+  const std::lock_guard lock(mutex_);
+  for (MarketSession* session : sessions_) session->ResendFirstRecords();
+}
+
 void MarketRouter::FallSilent(std::chrono::milliseconds duration) {
   const std::lock_guard lock(mutex_);
   std::this_thread::sleep_for(duration);

@@ -33,6 +33,8 @@ class MarketRouter {
   void DropLinks();
   // The same, in the middle of a frame.
   void CutLinks();
+  // Sends every client the first full record of each stream that it follows once more, unchanged.
+  void ResendFirstRecords();
   // Neither answers nor trades for so long, and returns afterwards.
   void FallSilent(std::chrono::milliseconds duration);
 

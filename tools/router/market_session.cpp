@@ -22,6 +22,7 @@ namespace {
 constexpr size_t kPermissionWords = 16;
 constexpr uint8_t kMostActiveSlot = 0;
 constexpr char kIndustryCodes[] = "100,Goods\n110,Widgets\n";
+constexpr uint32_t kSecondsBetweenChecks = 5;
 
 std::string StoredTextOf(const Stock& stock) { return static_cast<char>(Listing().exchange) + stock.symbol; }
 
@@ -92,6 +93,7 @@ bool MarketSession::Answer(const Message& request) {
 }
 
 void MarketSession::OnMarketStep() {
+  const bool checks_records = ++steps_ % kSecondsBetweenChecks == 0;
   for (auto& [key, sender] : streams_) {
     const auto [stream, server_id] = key;
     // Ticks alone never begin a new day in a snapshot or in daily bars.
@@ -101,8 +103,14 @@ void MarketSession::OnMarketStep() {
     for (const TickEntry& tick : std::span(market_.Find(server_id)->ticks).last(Market::kTicksPerSecond)) {
       if (stream != SubscriptionKind::kLevelII || !tick.IsTrade()) Send(sender.Encode(tick));
     }
+    if (checks_records) SendUnlessEmpty(sender.Check());
   }
   if (follows_top_list_) Send(MostActive(market_));
+  Flush();
+}
+
+void MarketSession::ResendFirstRecords() {
+  for (const auto& [key, sender] : streams_) SendUnlessEmpty(sender.first_full_record());
   Flush();
 }
 
@@ -255,6 +263,10 @@ void MarketSession::Subscribe(SubscriptionKind stream, const Stock& stock) {
 void MarketSession::Send(const Message& message) {
   const std::vector<uint8_t> frame = Frame(message);
   unsent_.insert(unsent_.end(), frame.begin(), frame.end());
+}
+
+void MarketSession::SendUnlessEmpty(const Message& message) {
+  if (!message.empty()) Send(message);
 }
 
 void MarketSession::Send(const std::vector<Message>& messages) {

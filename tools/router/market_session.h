@@ -19,8 +19,10 @@ class MarketSession {
 
   // Ignores what it does not understand. False when the connection is to be closed.
   [[nodiscard]] bool Answer(const Message& request);
-  // Sends what the client follows of the market's last second.
+  // Sends what the client follows of the market's last second, and every few seconds a check of each record.
   void OnMarketStep();
+  // Sends the first full record of each stream once more, as a router that has lost its place would.
+  void ResendFirstRecords();
   // Nothing may be sent afterwards.
   void SendHalfAFrame();
 
@@ -41,6 +43,7 @@ class MarketSession {
   const Stock* Resolve(uint32_t& server_id, std::string_view stored_text) const;
   void Subscribe(SubscriptionKind stream, const Stock& stock);
   void Send(const Message& message);
+  void SendUnlessEmpty(const Message& message);
   void Send(const std::vector<Message>& messages);
   bool Flush();
 
@@ -49,6 +52,7 @@ class MarketSession {
   std::vector<uint8_t> unsent_;
   std::map<std::pair<SubscriptionKind, uint32_t>, TickSender> streams_;  // By stream and server id.
   bool follows_top_list_ = false;
+  uint32_t steps_ = 0;
 };
 
 }  // namespace velmora::router

@@ -1,6 +1,7 @@
 #include "router/tick_sender.h"
 
 #include <array>
+#include <utility>
 
 #include "connection/message_type.h"
 #include "foundation/byte_writer.h"
@@ -33,9 +34,22 @@ Message TickSender::Encode(const TickEntry& tick) {
     const std::vector<uint8_t> delta = record_.EncodeDelta(tick);
     if (!delta.empty()) return ByteWriter().U8(ToByte(types.delta)).Bytes(delta).Take();
   }
-  started_ = true;
   record_.entry = tick;
-  return ByteWriter().U8(ToByte(types.full)).Bytes(record_.Encode()).Take();
+  Message full = ByteWriter().U8(ToByte(types.full)).Bytes(record_.Encode()).Take();
+  if (!std::exchange(started_, true)) first_full_record_ = full;
+  return full;
+}
+
+Message TickSender::Check() const {
+  if (!started_) return {};
+  constexpr size_t kUnread = 4;
+  return ByteWriter()
+      .U8(ToByte(MessageType::kRecordCheck))
+      .U8(static_cast<uint8_t>(stream_))
+      .U32(record_.record_id)
+      .Zeros(kUnread)
+      .Bytes(record_.Bytes())
+      .Take();
 }
 
 }  // namespace velmora::router

@@ -15,11 +15,16 @@ class TickSender {
 
   // The first tick is a full record, a later one a delta wherever one can say it.
   Message Encode(const TickEntry& tick);
+  // Our copy of the record, which the client compares with its own. Empty before the first tick.
+  Message Check() const;
+  // The full record of the first tick, which a router that has lost its place might send again. Empty before it.
+  const Message& first_full_record() const { return first_full_record_; }
 
  private:
   SubscriptionKind stream_;
   BASaleRecord record_;
   bool started_ = false;
+  Message first_full_record_;
 };
 
 }  // namespace velmora::router

@@ -56,25 +56,34 @@ void RealtimeFeed::OnRecordCheck(std::span<const uint8_t> message) {
   const auto stored = records_.find(StreamKey(check->kind, check->record_id));
   if (stored == records_.end()) return;
 
-  const auto ours = stored->second->Bytes();
-  const size_t length = std::min(ours.size(), check->bytes.size());
-  if (!std::ranges::equal(ours.first(length), check->bytes.first(length))) ++record_mismatches_;
+  BASaleRecord& ours = *stored->second.record;
+  const size_t length = std::min(ours.Bytes().size(), check->bytes.size());
+  if (!std::ranges::equal(ours.Bytes().first(length), check->bytes.first(length))) ++record_mismatches_;
+  if (ours.TakeCopy(check->bytes)) stored->second.in_step = true;
 }
 
 const BASaleRecord* RealtimeFeed::StoreFullRecord(SubscriptionKind kind, std::span<const uint8_t> encoded) {
   if (!spare_) spare_ = std::make_unique<BASaleRecord>();
   if (!spare_ || spare_->Decode(encoded) == 0) return nullptr;
-  auto& stored = records_[StreamKey(kind, spare_->record_id)];
-  stored.swap(spare_);
-  return stored.get();
+  StoredRecord& stored = records_[StreamKey(kind, spare_->record_id)];
+  stored.record.swap(spare_);
+  stored.in_step = true;
+  return stored.record.get();
 }
 
 const BASaleRecord* RealtimeFeed::ApplyDelta(SubscriptionKind kind, std::span<const uint8_t> encoded) {
   const auto header = BASaleRecord::ReadDeltaHeader(encoded);
   if (!header) return nullptr;
   const auto stored = records_.find(StreamKey(kind, header->record_id));
-  if (stored == records_.end() || !stored->second->ApplyDelta(encoded, header->bit_position)) return nullptr;
-  return stored->second.get();
+  if (stored == records_.end() || !stored->second.in_step) return nullptr;
+
+  BASaleRecord& record = *stored->second.record;
+  const auto result = record.ApplyDelta(encoded, header->bit_position);
+  if (result == BASaleRecord::DeltaResult::kOutOfStep) {
+    stored->second.in_step = false;
+    losses_of_step_.fetch_add(1, std::memory_order_relaxed);
+  }
+  return result == BASaleRecord::DeltaResult::kApplied ? &record : nullptr;
 }
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -17,7 +18,8 @@ class Subscriptions;
 // Decodes what the server streams and hands it to the subscribers. It keeps the last state of every record, against
 // which the deltas are coded. A tick costs at most two hash look-ups; only a new stream allocates.
 //
-// Dispatch thread only. Every handler takes a whole message, type byte first, and drops one that is malformed.
+// Dispatch thread only, or under the connection's lock. Every handler takes a whole message, type byte first, and drops
+// one that is malformed.
 class RealtimeFeed {
  public:
   explicit RealtimeFeed(const Subscriptions& subscriptions) : subscriptions_(subscriptions) {}
@@ -28,13 +30,24 @@ class RealtimeFeed {
   void OnCompactTrade(std::span<const uint8_t> message, OperatorPort& operators);
   // Either notice of changed history.
   void OnSubscriberRecord(std::span<const uint8_t> message, OperatorPort& operators);
-  // Compares the server's copy of a record with ours, and only counts.
+  // Compares the server's copy of a record with ours. A whole copy that differs takes the place of ours.
   void OnRecordCheck(std::span<const uint8_t> message);
+  // A new connection codes nothing against the records of the last one.
+  void ForgetRecords() { records_.clear(); }
 
   uint16_t record_checks() const { return record_checks_; }
   uint16_t record_mismatches() const { return record_mismatches_; }
+  // How often a record has lost step with the server's. Any thread may ask.
+  uint32_t losses_of_step() const { return losses_of_step_.load(std::memory_order_relaxed); }
 
  private:
+  // A record that has lost step is no use until the server sends it again, in full or in a check: until then its
+  // deltas are dropped.
+  struct StoredRecord {
+    std::unique_ptr<BASaleRecord> record;
+    bool in_step = true;
+  };
+
   const BASaleRecord* StoreFullRecord(SubscriptionKind kind, std::span<const uint8_t> encoded);
   const BASaleRecord* ApplyDelta(SubscriptionKind kind, std::span<const uint8_t> encoded);
 
@@ -42,11 +55,12 @@ class RealtimeFeed {
   void NotifySubscribers(uint32_t server_id, SubscriptionKind kind, Deliver deliver);
 
   const Subscriptions& subscriptions_;
-  EHashMap<uint64_t, std::unique_ptr<BASaleRecord>> records_;  // By StreamKey of the record id.
-  std::unique_ptr<BASaleRecord> spare_;  // A full form is decoded here, then changes places with the stored one.
-  EVector<OpTag> receivers_;             // Of the message in hand; a member so that its room is reused.
+  EHashMap<uint64_t, StoredRecord> records_;  // By StreamKey of the record id.
+  std::unique_ptr<BASaleRecord> spare_;       // A full form is decoded here, then changes places with the stored one.
+  EVector<OpTag> receivers_;                  // Of the message in hand; a member so that its room is reused.
   uint16_t record_checks_ = 0;
   uint16_t record_mismatches_ = 0;
+  std::atomic<uint32_t> losses_of_step_ = 0;
 };
 
 }  // namespace velmora

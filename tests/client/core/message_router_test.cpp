@@ -1,5 +1,7 @@
 #include "client/routing/message_router.h"
 
+#include "foundation/byte_writer.h"
+#include "records/ba_sale_record.h"
 #include "session_fixture.h"
 
 namespace velmora {
@@ -114,6 +116,25 @@ TEST_F(MessageRouterTest, StreamsToASubscriberUntilTheConnectionDrops) {
 
   DropConnection();
   EXPECT_EQ(TakeSubscription(), std::nullopt);
+}
+
+TEST_F(MessageRouterTest, ANewConnectionDecodesNothingAgainstARecordOfTheLast) {
+  BASaleRecord servers_copy;
+  servers_copy.entry = {1000, 0, 12, 0x80, 0, 'n', 1234, 100};
+  servers_copy.record_id = 5;
+  servers_copy.symbol_id = kServerId;
+  const Message full = ByteWriter().U8(40).Bytes(servers_copy.Encode()).Take();
+  Receive(kHistory);
+  Receive(full);
+
+  DropConnection();
+  Receive(kHistory);
+  calls.Clear();
+  TickEntry next = servers_copy.entry;
+  next.Price = 1240;
+  Receive(ByteWriter().U8(42).Bytes(servers_copy.EncodeDelta(next)).Take());
+  Receive(full);
+  EXPECT_THAT(calls.All(), ElementsAre("tick at 1234 for 7"));
 }
 
 TEST_F(MessageRouterTest, ATopListGoesToTheOperatorOfItsSlot) {

@@ -4,6 +4,7 @@
 
 #include "client/session_tables_test.h"
 #include "connection/message_type.h"
+#include "router/tick_sender.h"
 
 namespace velmora {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 using enum SubscriptionKind;
 using testing::_;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 
 class RealtimeFeedTest : public SessionTablesTest {
  protected:
@@ -37,8 +39,8 @@ class RealtimeFeedTest : public SessionTablesTest {
     feed.OnRealtimeUpdate(ByteWriter().U8(type).Bytes(encoded).bytes(), convert_prices, operators);
   }
 
-  void Check(uint8_t kind, std::span<const uint8_t> bytes) {
-    feed.OnRecordCheck(ByteWriter().U8(47).U8(kind).U32(0xFFFFFFF0).Zeros(4).Bytes(bytes).bytes());
+  void Check(uint8_t kind, std::span<const uint8_t> bytes, uint32_t record_id = 0xFFFFFFF0) {
+    feed.OnRecordCheck(ByteWriter().U8(47).U8(kind).U32(record_id).Zeros(4).Bytes(bytes).bytes());
   }
 
   static TickEntry TickAt(int32_t price, uint8_t price_type = 14) {
@@ -144,6 +146,82 @@ TEST_F(RealtimeFeedTest, CountsRecordChecksAndMismatches) {
 
   Check(0, servers_copy.Bytes());
   EXPECT_EQ(feed.record_checks(), 5);
+  EXPECT_EQ(feed.record_mismatches(), 1);
+}
+
+TEST_F(RealtimeFeedTest, ARecordThatLostStepDeliversNothingUntilAWholeCheck) {
+  const auto first_full_form = servers_copy.Encode();
+  testing::InSequence in_order;
+  EXPECT_CALL(operators, DeliverTick(kFirst, kTick));
+  Update(40, first_full_form);
+  EXPECT_CALL(operators, DeliverTick(kFirst, TickAt(12360)));
+  Update(42, servers_copy.EncodeDelta(TickAt(12360)));
+
+  EXPECT_CALL(operators, DeliverTick(kFirst, kTick));
+  Update(40, first_full_form);  // Stale: our lists are empty again, the server's are not.
+  Update(42, servers_copy.EncodeDelta(kTick));
+  TickEntry a_second_later = kTick;
+  ++a_second_later.Seconds;
+  Update(42, servers_copy.EncodeDelta(a_second_later));  // Readable, but no longer from the server's state.
+  Check(0, servers_copy.Bytes().first(179));
+  EXPECT_EQ(feed.losses_of_step(), 1u);
+
+  Check(0, servers_copy.Bytes());
+  EXPECT_CALL(operators, DeliverTick(kFirst, TickAt(12360)));
+  Update(42, servers_copy.EncodeDelta(TickAt(12360)));
+  EXPECT_EQ(feed.record_mismatches(), 2);
+  EXPECT_EQ(feed.losses_of_step(), 1u);
+}
+
+TEST_F(RealtimeFeedTest, ACheckForARecordNotHeldChangesNothing) {
+  BASaleRecord other;
+  other.entry = TickAt(999);
+  other.record_id = 0xFFFFFFF1;
+  other.symbol_id = kServerId;
+  Check(0, other.Bytes(), other.record_id);
+  Update(42, other.EncodeDelta(TickAt(1000)));
+
+  EXPECT_CALL(operators, DeliverTick(kFirst, kTick));
+  Update(40, servers_copy.Encode());
+  Check(0, other.Bytes(), other.record_id);
+  other.record_id = servers_copy.record_id;
+  Check(1, other.Bytes());
+  Check(2, other.Bytes());
+  EXPECT_CALL(operators, DeliverTick(kFirst, TickAt(12360)));
+  Update(42, servers_copy.EncodeDelta(TickAt(12360)));
+  EXPECT_EQ(feed.record_checks(), 4);
+  EXPECT_EQ(feed.record_mismatches(), 0);
+}
+
+TEST_F(RealtimeFeedTest, TheStandInRoutersCheckRepairsWhatAStaleFullFormBroke) {
+  router::TickSender sender(kDelayed, kServerId);
+  const auto full = sender.Encode(kTick);
+  const auto check = sender.Check();
+  const uint8_t head[] = {47, 1, 0x01, 0x02, 0x03, 0, 0, 0, 0, 0};
+  const uint8_t entry[] = {0xE8, 0x03, 0, 0, 5, 14, 0x80, 0, 1, 0, 0, 0, 'n', 0, 0, 0, 0x43, 0x30, 0, 0, 100, 0, 0, 0};
+  const uint8_t ids[] = {0x01, 0x02, 0x03, 0, 0x01, 0x02, 0x03, 0};
+  ASSERT_EQ(check.size(), 190u);
+  EXPECT_THAT(std::span(check).first(10), ElementsAreArray(head));
+  EXPECT_THAT(std::span(check).subspan(10, 24), ElementsAreArray(entry));
+  EXPECT_THAT(std::span(check).subspan(34, 4), ElementsAre(0, 1, 1, 0));  // Owns no id, multipliers 1, no flags.
+  EXPECT_THAT(std::span(check).last(8), ElementsAreArray(ids));
+
+  const TickEntry later = TickAt(12360);
+  testing::InSequence in_order;
+  EXPECT_CALL(operators, DeliverTick(kSecond, kTick));
+  EXPECT_CALL(operators, DeliverTick(kSecond, later));
+  EXPECT_CALL(operators, DeliverTick(kSecond, kTick));
+  EXPECT_CALL(operators, DeliverTick(kSecond, later));
+  feed.OnRealtimeUpdate(full, false, operators);
+  feed.OnRecordCheck(check);
+  EXPECT_EQ(feed.record_mismatches(), 0);
+
+  feed.OnRealtimeUpdate(sender.Encode(later), false, operators);  // Sends the new price step explicitly.
+  feed.OnRealtimeUpdate(full, false, operators);
+  feed.OnRealtimeUpdate(sender.Encode(kTick), false, operators);  // Codes it on the list that we lost.
+  EXPECT_EQ(feed.losses_of_step(), 1u);
+  feed.OnRecordCheck(sender.Check());
+  feed.OnRealtimeUpdate(sender.Encode(later), false, operators);
   EXPECT_EQ(feed.record_mismatches(), 1);
 }
 

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <future>
 #include <random>
+#include <set>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "end_to_end/market/expected_series.h"
@@ -124,6 +128,56 @@ TEST_F(SeriesTest, OtherThreadsMayOpenScrollReadAndDeleteSetsMeanwhile) {
   market.Advance(kSomeMinutes);
   ExpectAllUpToDate("after the reconnection");
   done = true;
+}
+
+// A router that has lost its place sends the first full record of a stream once more, unchanged, while it goes on
+// coding against the lists that have filled since.
+TEST_F(SeriesTest, AStaleFullRecordCostsNoMoreThanTheSecondsUntilTheNextCheck) {
+  const auto series_of = [](std::string_view request) {
+    return *std::ranges::find(kSeries, request, &Series::request);
+  };
+  const Series bars = series_of("ABC,1"), average = series_of("MA(ABC,Close,10),1"), ticks = series_of("ABC,T");
+  std::vector<std::unique_ptr<TRecordSet>> sets;
+  for (const Series& series : {bars, average, ticks}) {
+    sets.emplace_back(client.CreateTRecordSet(series.request));
+    ASSERT_TRUE(sets.back() && sets.back()->Init(series.window, 0)) << series.request;
+  }
+  market.Advance(kSomeMinutes);
+  const uint32_t stale_minute = market.RecordOf("ABC").ticks.back().Time;
+  market.ResendFirstRecords();
+  market.Advance(15 * 60);
+
+  const Stock abc = market.RecordOf("ABC"), xyz = market.RecordOf("XYZ");
+  const auto since = [](uint32_t minute, Rows rows) {
+    std::erase_if(rows, [&](const Row& row) { return row.time < ETime(minute * ETime::kMinute); });
+    return rows;
+  };
+  const uint32_t repaired = stale_minute + 2;   // A check follows within seconds.
+  const uint32_t averaged_anew = repaired + 9;  // The first average of ten bars that all took every trade.
+  for (const auto& [set, series, from] :
+       {std::tuple(sets[0].get(), bars, repaired), std::tuple(sets[1].get(), average, averaged_anew),
+        std::tuple(sets[2].get(), ticks, repaired)}) {
+    SCOPED_TRACE(series.request);
+    const Rows expected = since(from, series.expected(abc, xyz));
+    ExpectAgreement([&] { return FirstDifference(since(from, ReadWindow(*set, series.fields)), expected); },
+                    [] { return ""; });
+  }
+
+  // In cents and lots, as the market made them.
+  const auto key = [](const Row& tick) {
+    return std::tuple(tick.time.value(), std::llround(tick.values[0] * 100), std::llround(tick.values[1]));
+  };
+  std::set<decltype(key(Row{}))> made;
+  for (const Row& tick : ticks.expected(abc, xyz)) made.insert(key(tick));
+  for (const Row& tick : ReadWindow(*sets[2], ticks.fields)) {
+    EXPECT_TRUE(made.contains(key(tick))) << tick.ToString() << " is no tick of the market";
+  }
+
+  char stats[184] = "";
+  ASSERT_TRUE(client.GetStats(stats, sizeof stats));
+  const std::string_view line(stats);
+  ASSERT_NE(line.find(" LS:"), std::string_view::npos) << line;
+  EXPECT_GT(std::stoi(std::string(line.substr(line.find(" LS:") + 4))), 0) << line;
 }
 
 }  // namespace
