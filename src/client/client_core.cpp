@@ -4,6 +4,9 @@
 #include <utility>
 
 #include "client/machine_settings.h"
+#include "client/servers/configuration_file.h"
+#include "connection/file_names.h"
+#include "connection/file_receiver.h"
 #include "foundation/text.h"
 #include "platform/clock.h"
 
@@ -50,6 +53,7 @@ bool ClientCore::Start() {
   if (started_) return true;
 
   data_folder_.CleanDataFolder(options_.wipe_data_folder);
+  RemoveLeftovers();
   if (!StartSockets()) return false;
   operators_ = make_operators_(*this);
   if (!operators_) return false;
@@ -58,6 +62,12 @@ bool ClientCore::Start() {
   save_timer_.Restart(Clock::Now(), kSavePeriod);
   started_ = true;
   return true;
+}
+
+// What a copy of the host that was killed has left in the host folder.
+void ClientCore::RemoveLeftovers() const {
+  ConfigurationFile(GetHostFolder()).RemoveLeftoverDrafts();
+  RemoveAbandonedTransfers(GetHostFolder());
 }
 
 void ClientCore::LoadTables() {
@@ -103,6 +113,7 @@ void ClientCore::Disconnect() {
   Shutdown();
   notifier_.SetStatusObject(nullptr);
   StopServerSearch();
+  unstored_.Forget();
 }
 
 void ClientCore::StopServerSearch() {
@@ -191,6 +202,8 @@ void ClientCore::RequestFile(const std::string& name, const std::string& local_p
 }
 
 void ClientCore::OnFileReceived(std::string_view name, int32_t result) { ref_files_.OnFileReceived(name, result); }
+
+void ClientCore::OnUnstored(std::string_view name) { unstored_.Report(PlainFileName(name).value_or(name)); }
 
 void ClientCore::OnReady() {
   message_router_.SetReadyOnNextEcho(false);

@@ -26,6 +26,7 @@
 #include "client/servers/server_directory.h"
 #include "client/symbols/symbol_registry.h"
 #include "client/tick_queue.h"
+#include "client/unstored_files.h"
 #include "connection/periodic_timer.h"
 #include "connection/router_connection.h"
 #include "connection/server_discovery.h"
@@ -83,6 +84,7 @@ class ClientCore final : public RouterConnection, private RefFileSync::Session {
   // As configured, or else as measured.
   bool IsFastNetwork() const;
   const std::string& GetDataFolder() const { return data_folder_.GetDataFolder(); }
+  const DataFolder& data_folder() const { return data_folder_; }
 
   // Null before the start.
   OperatorPort* operators() const { return started_ ? operators_.get() : nullptr; }
@@ -120,7 +122,9 @@ class ClientCore final : public RouterConnection, private RefFileSync::Session {
   void GetOwnVersion() override;
 
   void RequestFile(const std::string& name, const std::string& local_path, bool with_size) override;
+  void OnUnstored(std::string_view name) override;
 
+  void RemoveLeftovers() const;
   void LoadTables();
   bool PrepareConnection();
   void StopServerSearch();
@@ -132,12 +136,13 @@ class ClientCore final : public RouterConnection, private RefFileSync::Session {
   const OperatorPortFactory make_operators_;
   ClientOptions options_;
   Notifier notifier_;
+  UnstoredFiles unstored_{notifier_};
   ConnectionAdapter connection_{*this};
   ServerClock server_clock_;
-  DataFolder data_folder_{GetHostFolder()};
+  DataFolder data_folder_{GetHostFolder(), &unstored_};
 
   SRServerList ranking_;
-  ServerDirectory servers_{GetHostFolder(), ranking_, host_names(), connection_};
+  ServerDirectory servers_{GetHostFolder(), ranking_, host_names(), connection_, {}, &unstored_};
 
   ReferenceTables tables_;
   KeyedEntryTable keyed_entries_{options_.synthetic_symbols, GetHostFolder()};

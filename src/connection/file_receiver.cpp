@@ -6,9 +6,25 @@
 #include "connection/file_result.h"
 #include "connection/file_times.h"
 #include "foundation/text.h"
+#include "platform/clock.h"
 #include "platform/path.h"
 
 namespace velmora {
+namespace {
+
+constexpr UnixTime kAbandonedAfter = 3'600;
+
+}  // namespace
+
+void RemoveAbandonedTransfers(const std::string& folder) {
+  const UnixTime now = Clock::Utc();
+  for (const std::string& name : Files().List(folder)) {
+    if (!name.ends_with(kTemporarySuffix)) continue;
+    const std::string path = JoinPath(folder, name);
+    const auto info = Files().Describe(path);
+    if (info && !info->is_folder && now - info->modified > kAbandonedAfter) Files().Remove(path);
+  }
+}
 
 int32_t IncomingFile::Receive(const FileMessage& message) {
   const auto current_copy = std::exchange(offered_copy_, std::nullopt);

@@ -13,6 +13,13 @@
 
 namespace velmora {
 
+inline constexpr std::string_view kTemporarySuffix = ".ETEMP";
+
+// Removes what interrupted transfers have left in `folder`. Such a file bears no owner in its name, and another copy of
+// the host may be receiving into the same folder, so only one that nobody has written for an hour goes: a transfer
+// writes as its chunks come, one after the other.
+void RemoveAbandonedTransfers(const std::string& folder);
+
 // One file that was asked for. It grows under a temporary name, and replaces the target in one step when it is
 // complete; after any failure the target is as it was. The results are those of "file_result.h".
 class IncomingFile {
@@ -31,7 +38,7 @@ class IncomingFile {
   void AbandonOwn();
 
  private:
-  std::string TemporaryPath() const { return target_ + ".ETEMP"; }
+  std::string TemporaryPath() const { return target_ + std::string(kTemporarySuffix); }
   void Begin();
   int32_t Append(const FileMessage& chunk);
   int32_t InstallChunks();

@@ -7,8 +7,6 @@
 #include "indicators/option_list.h"
 #include "operators/framework/op_manager.h"
 #include "platform/dialogs.h"
-#include "platform/path.h"
-#include "platform/process.h"
 
 namespace velmora {
 namespace {
@@ -34,8 +32,7 @@ OptionalText OpOptVol::GetExpr(ExprForm /*form*/) const {
 }
 
 bool OpOptVol::Start() {
-  const std::string scratch = JoinPath(client().GetDataFolder(), Format("OPT%u-%u", CurrentProcessNumber(), tag()));
-  const OptionList list = LoadSymbolList(file_name_, scratch);
+  const OptionList list = LoadSymbolList(file_name_, client().data_folder().ScratchPath(tag()));
   if (list.cut_short) {
     const std::string text = Format("An error occurred while reading %s.", std::string_view(file_name_));
     manager().lock().AfterLeaving([text] { ShowMessageBox("", text, DialogStyle::kWarning); });

@@ -28,6 +28,12 @@ struct FileInfo {
   UnixTime created = 0;  // On Linux, where it cannot be set, the same as `modified`.
 };
 
+// Why a file could not be created, written or renamed.
+struct WriteFailure {
+  std::string file_name;  // Without its folder.
+  std::string reason;     // In the system's own words, e.g. "Permission denied".
+};
+
 // The system's side of an open file. The library uses it through `File`.
 class OpenFile {
  public:
@@ -58,6 +64,10 @@ class FileSystem {
   virtual bool MakeFolder(const std::string& path) = 0;
   // The names in a folder, without "." and "..", in no particular order.
   virtual std::vector<std::string> List(const std::string& folder) = 0;
+
+  // The latest failure of this thread to create, write, resize, flush, rename or date a file or to make a folder,
+  // which is then forgotten. Failed reads and removals are not noted.
+  virtual std::optional<WriteFailure> TakeWriteFailure() = 0;
 
   bool Exists(const std::string& path) { return Describe(path).has_value(); }
 

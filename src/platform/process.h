@@ -23,6 +23,8 @@ std::string TemporaryFolder();
 std::optional<std::string> MachineLogFolder();
 
 uint32_t CurrentProcessNumber();
+// Whether a process with this number is running now. A number that the system reuses may name another program.
+bool IsProcessAlive(uint32_t number);
 uint32_t ProcessorCount();
 
 // Ends the host at once, from any thread.

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+#include <tuple>
+
 #include "platform/path.h"
 #include "platform/process.h"
 #include "support/faulty_files.h"
@@ -56,6 +60,37 @@ TEST(FileTest, CopiesWithTheTimeAndRenamesOverAnExistingFile) {
   FaultyFiles files;
   files.Fail(FaultyFiles::Operation::kRead);
   EXPECT_FALSE(CopyWholeFile(folder.PathOf("a"), folder.PathOf("d")));
+}
+
+TEST(FileTest, NotesWhyAWriteFailedOnItsOwnThreadUntilTaken) {
+  const TempFolder folder;
+  const std::string missing = folder.PathOf("missing");
+  std::ignore = Files().TakeWriteFailure();
+  EXPECT_FALSE(File::Open(folder.PathOf("absent"), OpenMode::kRead));
+  EXPECT_FALSE(Files().Remove(folder.PathOf("absent")));
+  EXPECT_FALSE(Files().TakeWriteFailure()) << "reads and removals are not noted";
+
+  const struct {
+    std::function<bool()> fails;
+    std::string_view file_name;
+  } cases[] = {
+      {[&] { return static_cast<bool>(File::Open(JoinPath(missing, "created"), OpenMode::kCreate)); }, "created"},
+      {[&] { return Files().Rename(folder.PathOf("absent"), JoinPath(missing, "renamed")); }, "renamed"},
+      {[&] { return Files().MakeFolder(JoinPath(missing, "folder") + kPathSeparator); }, "folder"},
+      {[&] { return Files().MakeFolder(folder.Write("taken", "")); }, "taken"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file_name);
+    ASSERT_FALSE(c.fails());
+    std::thread([] { EXPECT_FALSE(Files().TakeWriteFailure()); }).join();
+    const auto failure = Files().TakeWriteFailure();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->file_name, c.file_name);
+    EXPECT_FALSE(failure->reason.empty() || failure->reason.ends_with('.')) << failure->reason;
+    EXPECT_FALSE(Files().TakeWriteFailure());
+  }
+  EXPECT_TRUE(Files().MakeFolder(folder.path()));
+  EXPECT_FALSE(Files().TakeWriteFailure()) << "a folder that is there is no failure";
 }
 
 TEST(PathTest, SplitsAndJoinsTheHostsOwnPath) {

@@ -1,5 +1,10 @@
 #include "support/faulty_files.h"
 
+#include <tuple>
+#include <utility>
+
+#include "platform/path.h"
+
 namespace velmora {
 namespace {
 
@@ -19,12 +24,14 @@ class FaultyFile final : public OpenFile {
   bool Flush() override { return MayWrite() && real_->Flush(); }
 
  private:
-  bool MayWrite() { return !files_.Fails(FaultyFiles::Operation::kWrite, path_); }
+  bool MayWrite() { return !files_.FailsWriting(FaultyFiles::Operation::kWrite, path_); }
 
   FaultyFiles& files_;
   const std::string path_;
   const std::unique_ptr<OpenFile> real_;
 };
+
+thread_local std::optional<WriteFailure> noted_failure;
 
 }  // namespace
 
@@ -37,13 +44,36 @@ void FaultyFiles::Fail(Operation operation) {
   FailWhen([operation](Operation tried, const std::string&) { return tried == operation; });
 }
 
+void FaultyFiles::GiveReason(std::string reason) {
+  const std::lock_guard lock(mutex_);
+  reason_ = std::move(reason);
+}
+
 bool FaultyFiles::Fails(Operation operation, const std::string& path) {
   const std::lock_guard lock(mutex_);
   return rule_ && rule_(operation, path);
 }
 
+bool FaultyFiles::FailsWriting(Operation operation, const std::string& path) {
+  if (!Fails(operation, path)) return false;
+  const std::lock_guard lock(mutex_);
+  std::string_view name = path;
+  if (name.ends_with(kPathSeparator)) name.remove_suffix(1);  // A folder.
+  noted_failure = WriteFailure{std::string(FileNameOf(name)), reason_};
+  return true;
+}
+
+std::optional<WriteFailure> FaultyFiles::TakeWriteFailure() {
+  if (!noted_failure) return real_.TakeWriteFailure();
+  std::ignore = real_.TakeWriteFailure();
+  return std::exchange(noted_failure, std::nullopt);
+}
+
 std::unique_ptr<OpenFile> FaultyFiles::Open(const std::string& path, OpenMode mode) {
-  auto real = Fails(Operation::kOpen, path) ? nullptr : real_.Open(path, mode);
+  const bool fails = mode == OpenMode::kRead
+                         ? Fails(Operation::kOpen, path)
+                         : FailsWriting(Operation::kOpen, path) || FailsWriting(Operation::kCreate, path);
+  auto real = fails ? nullptr : real_.Open(path, mode);
   if (!real) return nullptr;
   return std::make_unique<FaultyFile>(*this, path, std::move(real));
 }

@@ -43,6 +43,7 @@ class MemoryFiles final : public FileSystem {
   bool Rename(const std::string&, const std::string&) override { return false; }
   bool MakeFolder(const std::string&) override { return false; }
   std::vector<std::string> List(const std::string&) override { return {}; }
+  std::optional<WriteFailure> TakeWriteFailure() override { return std::nullopt; }
 
  private:
   class MemoryFile final : public OpenFile {

@@ -94,6 +94,7 @@ void RefFileSync::SyncRefFiles() {
 }
 
 void RefFileSync::OnFileReceived(std::string_view name, int32_t result) {
+  if (result == kFileCreateFailed || result == kFileWriteFailed) session_.OnUnstored(name);
   if (result != kFileComplete) return SetStatus(name, result);
 
   const auto file = std::ranges::find(kReferenceFiles, name, &ReferenceFile::name);
@@ -154,7 +155,9 @@ bool RefFileSync::CopyTableFile(std::string_view name) const {
   bool copied = true;
   for (const TableFile& file : table_files_) {
     if (!EqualsIgnoreCase(file.name, name) || file.local_path == LocalPath("", file.name)) continue;
-    copied = CopyWholeFile(LocalPath("", name), file.local_path) && copied;
+    if (CopyWholeFile(LocalPath("", name), file.local_path)) continue;
+    session_.OnUnstored(FileNameOf(file.local_path));
+    copied = false;
   }
   return copied;
 }

@@ -28,6 +28,9 @@ class RefFileSync {
     // The last awaited file has arrived. At most once for each SyncRefFiles().
     virtual void OnReady() = 0;
 
+    // A file could not be stored, for the reason that the file system has just noted.
+    virtual void OnUnstored(std::string_view name) = 0;
+
    protected:
     ~Session() = default;
   };

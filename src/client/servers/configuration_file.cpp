@@ -1,5 +1,6 @@
 #include "client/servers/configuration_file.h"
 
+#include "client/leftover_drafts.h"
 #include "foundation/text.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -10,23 +11,17 @@ namespace {
 
 constexpr std::string_view kFileName = "VelmoraClient.ini";
 constexpr char kBackupSuffix[] = ".BAK";
+constexpr char kDraftSeparator = '.';  // Then the number of the process that writes the draft.
 
 bool WritePrivately(const std::string& path, std::string_view text) {
   File file = File::Open(path, OpenMode::kCreatePrivate);
   return file.Write(text) && file.Flush();
 }
 
-bool Replace(const std::string& path, std::string_view text) {
-  // Several copies of the host may run from one folder.
-  const std::string draft = Format("%s.%u", path, CurrentProcessNumber());
-  if (WritePrivately(draft, text) && Files().Rename(draft, path)) return true;
-  Files().Remove(draft);
-  return false;
-}
-
 }  // namespace
 
-ConfigurationFile::ConfigurationFile(const std::string& host_folder) : path_(JoinPath(host_folder, kFileName)) {}
+ConfigurationFile::ConfigurationFile(const std::string& host_folder, UnstoredFiles* unstored)
+    : path_(JoinPath(host_folder, kFileName)), unstored_(unstored) {}
 
 std::optional<Configuration> ConfigurationFile::Read() const {
   if (const auto text = ReadFileText(path_)) return ParseConfiguration(*text);
@@ -40,6 +35,22 @@ bool ConfigurationFile::Write(const Configuration& configuration) const {
 
 void ConfigurationFile::BackUp() const {
   if (const auto text = ReadFileText(path_)) Replace(path_ + kBackupSuffix, *text);
+}
+
+void ConfigurationFile::RemoveLeftoverDrafts() const {
+  const std::string folder(FolderOf(path_));
+  for (const std::string& file : {path_, path_ + kBackupSuffix}) {
+    velmora::RemoveLeftoverDrafts(folder, std::string(FileNameOf(file)) + kDraftSeparator);
+  }
+}
+
+bool ConfigurationFile::Replace(const std::string& path, std::string_view text) const {
+  // Several copies of the host may run from one folder.
+  const std::string draft = Format("%s%c%u", path, kDraftSeparator, CurrentProcessNumber());
+  if (WritePrivately(draft, text) && Files().Rename(draft, path)) return true;
+  if (unstored_) unstored_->Report(FileNameOf(path));
+  Files().Remove(draft);
+  return false;
 }
 
 }  // namespace velmora

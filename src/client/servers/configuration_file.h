@@ -4,6 +4,7 @@
 #include <string>
 
 #include "client/servers/configuration.h"
+#include "client/unstored_files.h"
 
 namespace velmora {
 
@@ -11,7 +12,8 @@ namespace velmora {
 // replaced in one step or not at all. The owner serialises the calls.
 class ConfigurationFile {
  public:
-  explicit ConfigurationFile(const std::string& host_folder);
+  // Without `unstored` nobody hears of a file that cannot be stored.
+  explicit ConfigurationFile(const std::string& host_folder, UnstoredFiles* unstored = nullptr);
 
   // A missing file reads as an empty one. Nothing for one that cannot be read, and so must not be replaced.
   std::optional<Configuration> Read() const;
@@ -20,8 +22,14 @@ class ConfigurationFile {
   // Without a file the earlier backup stays.
   void BackUp() const;
 
+  // Removes the drafts of both files that a killed copy of the host has left.
+  void RemoveLeftoverDrafts() const;
+
  private:
+  bool Replace(const std::string& path, std::string_view text) const;
+
   const std::string path_;
+  UnstoredFiles* const unstored_;
 };
 
 }  // namespace velmora

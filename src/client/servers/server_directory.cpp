@@ -15,8 +15,12 @@ constexpr size_t kLongestServerName = 127;
 }  // namespace
 
 ServerDirectory::ServerDirectory(const std::string& host_folder, SRServerList& ranking, HostNameCache& host_names,
-                                 CredentialHolder& credentials, BuiltInRouters built_in)
-    : ranking_(ranking), host_names_(host_names), credentials_(credentials), built_in_(built_in), file_(host_folder) {}
+                                 CredentialHolder& credentials, BuiltInRouters built_in, UnstoredFiles* unstored)
+    : ranking_(ranking),
+      host_names_(host_names),
+      credentials_(credentials),
+      built_in_(built_in),
+      file_(host_folder, unstored) {}
 
 ServerList ServerDirectory::GetServerList() {
   if (configured().empty()) ReadIni();

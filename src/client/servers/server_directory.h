@@ -32,9 +32,9 @@ class ServerDirectory {
     bool already_configured = false;
   };
 
-  // Touches neither a file nor the network. The three collaborators must outlive it.
+  // Touches neither a file nor the network. The collaborators must outlive it.
   ServerDirectory(const std::string& host_folder, SRServerList& ranking, HostNameCache& host_names,
-                  CredentialHolder& credentials, BuiltInRouters built_in = {});
+                  CredentialHolder& credentials, BuiltInRouters built_in = {}, UnstoredFiles* unstored = nullptr);
 
   // The candidates in the order in which to try them. While no server is configured it reads the file, and may block
   // on the name service.

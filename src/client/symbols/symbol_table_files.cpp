@@ -46,7 +46,7 @@ void SymbolTable::SaveLocalDataFiles(const DataFolder& folder) {
   const std::lock_guard lock(mutex_);
   Files().Remove(folder.PathOf(kObsoleteMarker));
   Files().Remove(folder.PathOf(kMarker));
-  if (WriteSymbolFiles(folder)) std::ignore = WriteWholeFile(folder.PathOf(kMarker), "");
+  if (WriteSymbolFiles(folder)) folder.Stored(WriteWholeFile(folder.PathOf(kMarker), ""));
 }
 
 void SymbolTable::LoadLocalDataFiles(const DataFolder& folder) {
@@ -61,15 +61,15 @@ void SymbolTable::LoadServerIds(const DataFolder& folder, uint32_t account) {
 }
 
 void SymbolTable::SaveServerIds(const DataFolder& folder, uint32_t account) {
-  std::ignore = server_ids_.Save(AccountBasePath(folder, account));
+  folder.Stored(server_ids_.Save(AccountBasePath(folder, account)));
 }
 
 bool SymbolTable::WriteSymbolFiles(const DataFolder& folder) {
-  bool complete = aliases_.Save(folder.PathOf(DataFolder::kAliasTable));
-  complete &= WriteWholeFile(folder.PathOf(DataFolder::kDelays), delays_);
-  complete &= WriteWholeFile(folder.PathOf(DataFolder::kPermissionSlots), permission_slots_);
-  complete &= SaveU16Texts(folder.PathOf(DataFolder::kNames), names_);
-  complete &= SaveU16Texts(folder.PathOf(DataFolder::kAlternatives), alternatives_);
+  bool complete = folder.Stored(aliases_.Save(folder.PathOf(DataFolder::kAliasTable)));
+  complete &= folder.Stored(WriteWholeFile(folder.PathOf(DataFolder::kDelays), delays_));
+  complete &= folder.Stored(WriteWholeFile(folder.PathOf(DataFolder::kPermissionSlots), permission_slots_));
+  complete &= folder.Stored(SaveU16Texts(folder.PathOf(DataFolder::kNames), names_));
+  complete &= folder.Stored(SaveU16Texts(folder.PathOf(DataFolder::kAlternatives), alternatives_));
   return complete;
 }
 

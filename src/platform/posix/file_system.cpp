@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/posix/descriptor.h"
+#include "platform/write_failure_note.h"
 
 namespace velmora {
 namespace {
@@ -40,24 +41,29 @@ class PosixFile final : public OpenFile {
  public:
   // Without O_NONBLOCK, a name that leads to a pipe would hang the caller.
   PosixFile(const std::string& path, OpenMode mode)
-      : descriptor_(open(path.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK,
-                         mode == OpenMode::kCreatePrivate ? kPrivateFile : kSharedFile)) {}
+      : path_(path),
+        descriptor_(open(path.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK,
+                         mode == OpenMode::kCreatePrivate ? kPrivateFile : kSharedFile)) {
+    if (!descriptor_ && mode != OpenMode::kRead) NoteWriteFailure(path_);
+  }
 
-  bool MakePrivate() { return fchmod(descriptor_.get(), kPrivateFile) == 0; }
+  bool MakePrivate() { return fchmod(descriptor_.get(), kPrivateFile) == 0 || NoteWriteFailure(path_); }
 
   std::optional<size_t> ReadAt(uint64_t offset, std::span<uint8_t> bytes) override {
     return Transfer(pread, offset, bytes);
   }
   bool WriteAt(uint64_t offset, std::span<const uint8_t> bytes) override {
-    return Transfer(pwrite, offset, bytes) == bytes.size();
+    return Transfer(pwrite, offset, bytes) == bytes.size() || NoteWriteFailure(path_);
   }
   std::optional<uint64_t> Size() override {
     struct stat status;
     if (fstat(descriptor_.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     return status.st_size;
   }
-  bool Resize(uint64_t size) override { return ftruncate(descriptor_.get(), static_cast<off_t>(size)) == 0; }
-  bool Flush() override { return fsync(descriptor_.get()) == 0; }
+  bool Resize(uint64_t size) override {
+    return ftruncate(descriptor_.get(), static_cast<off_t>(size)) == 0 || NoteWriteFailure(path_);
+  }
+  bool Flush() override { return fsync(descriptor_.get()) == 0 || NoteWriteFailure(path_); }
 
  private:
   template <class Call, class Byte>
@@ -73,6 +79,7 @@ class PosixFile final : public OpenFile {
     return done;
   }
 
+  const std::string path_;
   const Descriptor descriptor_;
 };
 
@@ -98,19 +105,23 @@ class PosixFileSystem final : public FileSystem {
     timespec accessed_and_modified[2] = {};
     accessed_and_modified[0].tv_nsec = UTIME_OMIT;
     accessed_and_modified[1].tv_sec = static_cast<time_t>(time);
-    return utimensat(AT_FDCWD, path.c_str(), accessed_and_modified, 0) == 0;
+    return utimensat(AT_FDCWD, path.c_str(), accessed_and_modified, 0) == 0 || NoteWriteFailure(path);
   }
 
   bool SetCreated(const std::string&, UnixTime) override { return false; }
 
   bool Rename(const std::string& from, const std::string& to) override {
-    return std::rename(from.c_str(), to.c_str()) == 0;
+    return std::rename(from.c_str(), to.c_str()) == 0 || NoteWriteFailure(to);
   }
 
   bool Remove(const std::string& path) override { return unlink(path.c_str()) == 0; }
 
   bool MakeFolder(const std::string& path) override {
-    return mkdir(path.c_str(), kSharedFolder) == 0 || Describe(path).value_or(FileInfo{}).is_folder;
+    if (mkdir(path.c_str(), kSharedFolder) == 0) return true;
+    const int error = errno;
+    if (error == EEXIST && Describe(path).value_or(FileInfo{}).is_folder) return true;
+    errno = error;
+    return NoteWriteFailure(path);
   }
 
   std::vector<std::string> List(const std::string& folder) override {
@@ -123,6 +134,8 @@ class PosixFileSystem final : public FileSystem {
     }
     return names;
   }
+
+  std::optional<WriteFailure> TakeWriteFailure() override { return TakeNotedWriteFailure(); }
 };
 
 constinit PosixFileSystem system_files;

@@ -1,7 +1,9 @@
 #include "platform/process.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -26,6 +28,12 @@ std::string TemporaryFolder() {
 std::optional<std::string> MachineLogFolder() { return std::nullopt; }
 
 uint32_t CurrentProcessNumber() { return static_cast<uint32_t>(getpid()); }
+
+// 0 and the numbers beyond pid_t would signal a whole group of processes.
+bool IsProcessAlive(uint32_t number) {
+  if (number == 0 || number > INT_MAX) return false;
+  return kill(static_cast<pid_t>(number), 0) == 0 || errno == EPERM;
+}
 
 void EndProcess(int exit_code) { std::_Exit(exit_code); }
 

@@ -9,6 +9,7 @@
 #include "platform/path.h"
 #include "platform/windows/file_time.h"
 #include "platform/windows/unique_handle.h"
+#include "platform/write_failure_note.h"
 
 namespace velmora {
 namespace {
@@ -80,7 +81,7 @@ OVERLAPPED At(uint64_t offset) {
 
 class WindowsFile final : public OpenFile {
  public:
-  explicit WindowsFile(UniqueHandle handle) : handle_(std::move(handle)) {}
+  WindowsFile(const std::string& path, UniqueHandle handle) : path_(path), handle_(std::move(handle)) {}
 
   std::optional<size_t> ReadAt(uint64_t offset, std::span<uint8_t> bytes) override {
     OVERLAPPED place = At(offset);
@@ -96,8 +97,12 @@ class WindowsFile final : public OpenFile {
     if (bytes.empty()) return true;
     OVERLAPPED place = At(offset);
     DWORD written = 0;
-    return WriteFile(handle_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, &place) &&
-           written == bytes.size();
+    if (!WriteFile(handle_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, &place)) {
+      return NoteWriteFailure(path_);
+    }
+    if (written == bytes.size()) return true;
+    SetLastError(ERROR_DISK_FULL);
+    return NoteWriteFailure(path_);
   }
 
   std::optional<uint64_t> Size() override {
@@ -109,12 +114,13 @@ class WindowsFile final : public OpenFile {
   bool Resize(uint64_t size) override {
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-    return SetFileInformationByHandle(handle_.get(), FileEndOfFileInfo, &end, sizeof end);
+    return SetFileInformationByHandle(handle_.get(), FileEndOfFileInfo, &end, sizeof end) || NoteWriteFailure(path_);
   }
 
-  bool Flush() override { return FlushFileBuffers(handle_.get()); }
+  bool Flush() override { return FlushFileBuffers(handle_.get()) || NoteWriteFailure(path_); }
 
  private:
+  const std::string path_;
   const UniqueHandle handle_;
 };
 
@@ -126,8 +132,9 @@ class WindowsFileSystem final : public FileSystem {
  public:
   std::unique_ptr<OpenFile> Open(const std::string& path, OpenMode mode) override {
     UniqueHandle handle = mode == OpenMode::kCreatePrivate ? CreatePrivate(path) : OpenHandle(path, mode);
+    if (!handle && mode != OpenMode::kRead) NoteWriteFailure(path);
     if (!handle || GetFileType(handle.get()) != FILE_TYPE_DISK) return nullptr;
-    return std::make_unique<WindowsFile>(std::move(handle));
+    return std::make_unique<WindowsFile>(path, std::move(handle));
   }
 
   std::optional<FileInfo> Describe(const std::string& path) override {
@@ -140,23 +147,27 @@ class WindowsFileSystem final : public FileSystem {
   bool SetModified(const std::string& path, UnixTime time) override {
     const UniqueHandle handle = OpenHandle(path, OpenMode::kUpdate);
     const FILETIME modified = ToFileTime(time);
-    return handle && SetFileTime(handle.get(), nullptr, nullptr, &modified);
+    return (handle && SetFileTime(handle.get(), nullptr, nullptr, &modified)) || NoteWriteFailure(path);
   }
 
   bool SetCreated(const std::string& path, UnixTime time) override {
     const UniqueHandle handle = OpenHandle(path, OpenMode::kUpdate);
     const FILETIME created = ToFileTime(time);
-    return handle && SetFileTime(handle.get(), &created, nullptr, nullptr);
+    return (handle && SetFileTime(handle.get(), &created, nullptr, nullptr)) || NoteWriteFailure(path);
   }
 
   bool Rename(const std::string& from, const std::string& to) override {
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING);
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) || NoteWriteFailure(to);
   }
 
   bool Remove(const std::string& path) override { return DeleteFileA(path.c_str()); }
 
   bool MakeFolder(const std::string& path) override {
-    return CreateDirectoryA(path.c_str(), nullptr) || Describe(path).value_or(FileInfo{}).is_folder;
+    if (CreateDirectoryA(path.c_str(), nullptr)) return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS && Describe(path).value_or(FileInfo{}).is_folder) return true;
+    SetLastError(error);
+    return NoteWriteFailure(path);
   }
 
   std::vector<std::string> List(const std::string& folder) override {
@@ -171,6 +182,8 @@ class WindowsFileSystem final : public FileSystem {
     } while (FindNextFileA(search.get(), &entry));
     return names;
   }
+
+  std::optional<WriteFailure> TakeWriteFailure() override { return TakeNotedWriteFailure(); }
 };
 
 constinit WindowsFileSystem system_files;

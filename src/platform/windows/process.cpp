@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/windows/unique_handle.h"
+
 namespace velmora {
 namespace {
 
@@ -32,6 +34,14 @@ std::string TemporaryFolder() {
 std::optional<std::string> MachineLogFolder() { return "C:\\"; }
 
 uint32_t CurrentProcessNumber() { return GetCurrentProcessId(); }
+
+// A process that has ended lives on as long as somebody holds a handle to it.
+bool IsProcessAlive(uint32_t number) {
+  const UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, number));
+  if (!process) return GetLastError() == ERROR_ACCESS_DENIED;
+  DWORD exit_code = 0;
+  return GetExitCodeProcess(process.get(), &exit_code) && exit_code == STILL_ACTIVE;
+}
 
 void EndProcess(int exit_code) { ExitProcess(static_cast<UINT>(exit_code)); }
 

@@ -26,6 +26,7 @@ class RefFileSyncTest : public testing::Test, public RefFileSync::Session {
     requests.emplace_back(name, local_path, with_size);
   }
   void OnReady() override { ++times_ready; }
+  void OnUnstored(std::string_view name) override { unstored.emplace_back(name); }
 
   void Arrive(std::string_view name, std::string_view text = "") {
     folder.Write(name, text);
@@ -41,6 +42,7 @@ class RefFileSyncTest : public testing::Test, public RefFileSync::Session {
   RefFileSync sync{folder.path(), tables, *this};
   std::vector<Request> requests;
   int times_ready = 0;
+  std::vector<std::string> unstored;
 
   const FileTableEntry entries[3] = {{1, 0, "News.txt", "\\Data\\\\", 1}, {1, 0, "Tips.txt", "", 0}, {}};
   FileTable file_table{0, entries};
@@ -144,6 +146,16 @@ TEST_F(RefFileSyncTest, AFailedCopyShowsInTheStatusTable) {
 
   EXPECT_EQ(sync.GetStatusTable()[4].status, -3);
   EXPECT_EQ(times_ready, 1);
+  EXPECT_EQ(unstored, std::vector<std::string>{"News.txt"});
+}
+
+TEST_F(RefFileSyncTest, TellsOfAFileThatCouldNotBeStoredButNotOfOneThatWasRefused) {
+  sync.SyncRefFiles();
+  for (const int32_t result : {FileStatus::kCreateFailed, FileStatus::kWriteFailed, FileStatus::kOpenFailed,
+                               FileStatus::kSenderFailed, int32_t{0}}) {
+    sync.OnFileReceived("MktHours.inf", result);
+  }
+  EXPECT_EQ(unstored, (std::vector<std::string>{"MktHours.inf", "MktHours.inf"}));
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+#include <gmock/gmock.h>
+
+#include "platform/path.h"
+#include "platform/process.h"
+#include "session_fixture.h"
+#include "support/faulty_files.h"
+
+namespace velmora {
+namespace {
+
+using Operation = FaultyFiles::Operation;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+constexpr Millis kSavePeriod = 600'000;
+
+// Beyond the largest process number that Linux gives, and no multiple of 4 as Windows gives.
+constexpr uint32_t kEndedProcess = 4'194'305;
+
+class HostFilesTest : public SessionFixture {
+ protected:
+  // The host folder and all below it.
+  void FailInHostFolder(std::vector<Operation> failing, std::string reason) {
+    files.GiveReason(std::move(reason));
+    files.FailWhen([this, failing](Operation operation, const std::string& path) {
+      return std::ranges::count(failing, operation) > 0 && path.starts_with(folder.path());
+    });
+  }
+
+  std::vector<std::string> Complaints() const {
+    auto texts = status.All();
+    std::erase_if(texts, [](const std::string& text) { return !text.starts_with("Cannot store "); });
+    return texts;
+  }
+
+  void ServeReferenceFiles() {
+    router::ServeReferenceFiles(router, {"1,Mining\n", "=18010101{62[8:00,17:00,1]}\n", "20000301\n", "X=Y\n"});
+    Settle();
+  }
+
+  FaultyFiles files;
+};
+
+TEST_F(HostFilesTest, TellsOnceOfEachFileThatAReadOnlyFolderCannotStore) {
+  FailInHostFolder({Operation::kCreate, Operation::kWrite, Operation::kRename}, "Permission denied");
+  LogOn();
+  ServeReferenceFiles();
+  PassTime(kSavePeriod);
+  DropConnection();
+  LogOn();
+  ServeReferenceFiles();
+  PassTime(kSavePeriod);
+
+  EXPECT_THAT(Complaints(),
+              UnorderedElementsAre(
+                  "Cannot store TEMP: Permission denied", "Cannot store VelmoraClient.ini.BAK: Permission denied",
+                  "Cannot store VelmoraClient.ini: Permission denied", "Cannot store IndCodes.inf: Permission denied",
+                  "Cannot store MktHours.inf: Permission denied", "Cannot store CorpActs.inf: Permission denied",
+                  "Cannot store CompSyms2.inf: Permission denied", "Cannot store Aliases.KEY: Permission denied",
+                  "Cannot store Delay.DAT: Permission denied", "Cannot store Perms.DAT: Permission denied",
+                  "Cannot store SymNames.DAT: Permission denied", "Cannot store AmbSyms.DAT: Permission denied",
+                  Format("Cannot store %u.KEY: Permission denied", router::kDefaultAccount)));
+  EXPECT_EQ(status.Count("Ready."), 0u);
+
+  // The next session tells again.
+  client().Disconnect();
+  status.Clear();
+  LogOn();
+  ServeReferenceFiles();
+  EXPECT_EQ(status.Count("Cannot store MktHours.inf: Permission denied"), 1u);
+}
+
+TEST_F(HostFilesTest, TellsWhatAFullDiskCannotStore) {
+  FailInHostFolder({Operation::kWrite}, "No space left on device");
+  LogOn();
+  ServeReferenceFiles();
+  EXPECT_THAT(Complaints(), UnorderedElementsAre("Cannot store VelmoraClient.ini.BAK: No space left on device",
+                                                 "Cannot store VelmoraClient.ini: No space left on device",
+                                                 "Cannot store IndCodes.inf: No space left on device",
+                                                 "Cannot store MktHours.inf: No space left on device",
+                                                 "Cannot store CorpActs.inf: No space left on device",
+                                                 "Cannot store CompSyms2.inf: No space left on device"));
+  EXPECT_THAT(files.List(folder.path()), UnorderedElementsAre("VelmoraClient.ini", "TEMP"));
+
+  files.Heal();
+  DropConnection();
+  LogOn();
+  ServeReferenceFiles();
+  EXPECT_TRUE(status.Await("Ready."));
+}
+
+TEST_F(HostFilesTest, ANormalRunTellsOfNoFile) {
+  BecomeReady();
+  PassTime(kSavePeriod);
+  DropConnection();
+  client().Disconnect();
+  EXPECT_THAT(Complaints(), IsEmpty());
+}
+
+TEST_F(HostFilesTest, TheStartRemovesWhatAKilledHostLeftButNothingThatALiveOneWrites) {
+  const auto draft = [](std::string_view file, uint32_t process) { return Format("%s.%u", file, process); };
+  const uint32_t alive = CurrentProcessNumber();
+  const std::vector<std::string> left = {draft("VelmoraClient.ini", kEndedProcess),
+                                         draft("VelmoraClient.ini.BAK", kEndedProcess), "Old.inf.ETEMP",
+                                         ToNativePath(Format("TEMP/OPT%u-7", kEndedProcess))};
+  const std::vector<std::string> kept = {draft("VelmoraClient.ini", alive),
+                                         draft("VelmoraClient.ini.BAK", alive),
+                                         "VelmoraClient.ini.BAK",
+                                         "VelmoraClient.ini.x1",
+                                         "Recent.inf.ETEMP",
+                                         ToNativePath(Format("TEMP/OPT%u-7", alive))};
+  ASSERT_TRUE(Files().MakeFolder(folder.PathOf("TEMP")));
+  for (const auto& name : left) folder.Write(name, "");
+  for (const auto& name : kept) folder.Write(name, "");
+  ASSERT_TRUE(Files().SetModified(folder.PathOf("Old.inf.ETEMP"), FakeClock::kDefaultUtc - 3'601));
+  ASSERT_TRUE(Files().SetModified(folder.PathOf("Recent.inf.ETEMP"), FakeClock::kDefaultUtc - 3'599));
+
+  client().options().wipe_data_folder = false;
+  ASSERT_TRUE(client().Start());
+  for (const auto& name : left) EXPECT_FALSE(folder.Has(name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(folder.Has(name)) << name;
+}
+
+}  // namespace
+}  // namespace velmora
