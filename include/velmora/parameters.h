@@ -47,7 +47,7 @@ enum ParamId : int {
   kParamAddServer = 43,               // Set (*): an AddServerBlock. May come before Connect.
   kParamMapCompositeSymbol = 48,      // Set: a MapSymbol_FindTagOrChain, which does this by itself.
   kParamTickPeriod = 59,              // Get, Set: as SetTimer, but the running period is finished first.
-  kParamDropReleased = 60,            // Set: free at once the memory of operators that have gone out of use.
+  kParamDropReleased = 60,            // Set: from now on, free at once the memory of operators gone out of use.
   kParamFileStatusTable = 61,         // Get: the address of the file status rows, or 0 before the first logon.
   kParamReadyOnNextEcho = 62,         // Set: not 0 reports "ready" with the next echo, whatever files are missing.
   kParamSnapshotThrottle = 500,       // Set: not 0 makes CreateSnapshotSet pause for 50 ms.

@@ -52,7 +52,8 @@ class VELMORA_API VelmoraClient {
   void NextServer();
 
   // Logs on, in answer to a request for credentials. `password` may be the hash that GetUserPswd gave earlier. A null
-  // `user` logs on with the credentials that the library remembers.
+  // `user` keeps the user name that the library remembers, and takes the new password for it; with a null `password`
+  // as well, it logs on with the credentials that the library remembers.
   void SendLogon(const char* user, const char* password);
 
   // Sends all notifications to `window` from now on; null hands them back to the status object.

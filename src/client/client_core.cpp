@@ -229,6 +229,11 @@ void ClientCore::QueueOperatorTick(OpTag tag) {
   RequestWake();
 }
 
+void ClientCore::DropReleasedFromNowOn() {
+  drop_released_at_once_ = true;
+  RunTimerNow();
+}
+
 void ClientCore::OnWake() { RunQueuedTicks(); }
 
 void ClientCore::RunQueuedTicks() {

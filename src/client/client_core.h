@@ -79,8 +79,10 @@ class ClientCore final : public RouterConnection, private RefFileSync::Session {
   uint32_t GetServerETime() const { return server_clock_.GetServerETime(); }
   bool IntradayAllowed() const { return permissions_.IntradayAllowed(); }
   bool RealtimeQuotaEnabled() const { return options_.realtime_quota; }
-  // During a timer pass: whether released operators are to be deleted without their grace period.
-  bool DropReleasedAtOnce() const { return IsTimerForced(); }
+  // Whether released operators are deleted without their grace period. Once asked for, for good; the next timer pass
+  // comes at once.
+  bool DropReleasedAtOnce() const { return drop_released_at_once_; }
+  void DropReleasedFromNowOn();
   // As configured, or else as measured.
   bool IsFastNetwork() const;
   const std::string& GetDataFolder() const { return data_folder_.GetDataFolder(); }
@@ -158,6 +160,7 @@ class ClientCore final : public RouterConnection, private RefFileSync::Session {
   std::mutex vendor_library_lock_;
   std::atomic<bool> own_version_read_ = false;
   std::atomic<ProductVersion> own_version_;
+  std::atomic<bool> drop_released_at_once_ = false;
 
   // Under the connection lock, once started.
   PeriodicTimer save_timer_;

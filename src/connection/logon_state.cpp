@@ -31,10 +31,10 @@ bool LogonState::Store(const Credentials& credentials) {
   return true;
 }
 
-bool LogonState::Replace(std::string_view user, std::string_view password) {
+bool LogonState::Replace(std::optional<std::string_view> user, std::string_view password) {
   std::optional<Credentials> wanted = credentials();
-  wanted->user = user;
-  if (password != wanted->hashed_password) wanted = WithHash(user, password);
+  if (user) wanted->user = *user;
+  if (password != wanted->hashed_password) wanted = WithHash(std::string(wanted->user), password);
   return wanted && Store(*wanted);
 }
 

@@ -20,8 +20,9 @@ class LogonState {
  public:
   [[nodiscard]] bool SetCredentials(std::string_view user, std::string_view password, bool hash);
   [[nodiscard]] bool Store(const Credentials& credentials);
-  // A password that equals the stored hash leaves both the password and the hash as they are.
-  [[nodiscard]] bool Replace(std::string_view user, std::string_view password);
+  // Without a user, the stored one keeps its name. A password that equals the stored hash leaves both the password and
+  // the hash as they are.
+  [[nodiscard]] bool Replace(std::optional<std::string_view> user, std::string_view password);
   Credentials credentials() const;
   bool HasCredentials() const { return has_credentials_; }
 

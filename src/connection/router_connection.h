@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -89,8 +90,9 @@ class RouterConnection {
 
   // Logs on with the stored credentials.
   bool SendLogon();
-  // Stores new ones first. The hash of an earlier logon may stand for the password.
-  bool SendLogon(std::string_view user, std::string_view password);
+  // Stores new ones first; without a user, the stored one keeps its name. The hash of an earlier logon may stand for
+  // the password.
+  bool SendLogon(std::optional<std::string_view> user, std::string_view password);
   void SendLogoff();
   uint8_t logon_version() const { return logon_.version(); }
   // The last reply: its result, text and account number.

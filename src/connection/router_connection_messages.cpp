@@ -45,7 +45,7 @@ void RouterConnection::HandleBaseMessage(std::span<const uint8_t> message) {
   }
 }
 
-bool RouterConnection::SendLogon(std::string_view user, std::string_view password) {
+bool RouterConnection::SendLogon(std::optional<std::string_view> user, std::string_view password) {
   logon_.ClearAsked();
   return !IsLogoffForced() && logon_.Replace(user, password) && SendLogon();
 }

@@ -1,5 +1,8 @@
 #include "velmora/velmora_client.h"
 
+#include <optional>
+#include <string_view>
+
 #include "foundation/price_type.h"
 #include "foundation/text.h"
 #include "library/guarded_call.h"
@@ -52,7 +55,10 @@ void VelmoraClient::NextServer() {
 }
 
 void VelmoraClient::SendLogon(const char* user, const char* password) {
-  WithClient([&](ClientCore& client) { user ? client.SendLogon(user, TextOrEmpty(password)) : client.SendLogon(); });
+  WithClient([&](ClientCore& client) {
+    if (!user && !password) return client.SendLogon();
+    return client.SendLogon(user ? std::optional<std::string_view>(user) : std::nullopt, TextOrEmpty(password));
+  });
 }
 
 void VelmoraClient::SetNotificationWnd(WindowHandle window) {

@@ -82,6 +82,22 @@ TEST_F(SessionTest, AWindowHearsEveryNotification) {
   EXPECT_IN_A_NEW_PROCESS(steps());
 }
 
+TEST_F(SessionTest, AHostMayAnswerARefusalWithANewPasswordAlone) {
+  status.on_need_logon = [&](char*, char*) { client.SendLogon("abc", "wrong"); };
+  ASSERT_TRUE(client.Connect(&status));
+  router.ExpectLogon();
+  router.Send(router::LogonAnswer(LogonResult::kIncorrectPassword));
+  ASSERT_TRUE(status.Await("<logon 0>"));
+  client.SendLogon("abc", "wrong");
+  router.ExpectLogon("abc");
+  router.Send(router::LogonAnswer(LogonResult::kIncorrectPassword));
+  ASSERT_TRUE(status.Await("<logon 0>", 2));
+
+  client.SendLogon(nullptr, "secret");
+  EXPECT_EQ(router.ExpectLogon("abc").password, "mCUZeMXtBQf46");
+  EXPECT_STREQ(client.GetUserPswd(false), "secret");
+}
+
 TEST_F(SessionTest, ConnectingWithCredentialsWaitsForTheResult) {
   auto result = std::async(std::launch::async, [&] { return client.Connect("carol", "secret", 60'000); });
   const auto logon = router.AcceptLogon();

@@ -135,7 +135,7 @@ void ClientParameters::RunCommand(int id, uintptr_t value) {
       client_.message_router().counters().Reset();
       return client_.ResetCounters();
     case kParamDropReleased:
-      return client_.RunTimerNow();
+      return client_.DropReleasedFromNowOn();
     case kParamHoldDispatch:
       return value ? client_.connection_lock().lock() : client_.connection_lock().unlock();
   }

@@ -238,12 +238,12 @@ TEST_F(ClientParametersTest, LogsOffForGood) {
   EXPECT_FALSE(client().SendLogon());
 }
 
-TEST_F(ClientParametersTest, DropsReleasedOperatorsForOnePass) {
+TEST_F(ClientParametersTest, DropsReleasedOperatorsAtOnceFromThenOn) {
   LogOn();
-  Set(kParamDropReleased, 1);
+  Set(kParamDropReleased, 0);
   ASSERT_TRUE(calls.Await("timer, dropping"));
   PassTime(0);
-  EXPECT_THAT(calls.Only({"timer", "timer, dropping"}), ElementsAre("timer, dropping", "timer"));
+  EXPECT_THAT(calls.Only({"timer", "timer, dropping"}), ElementsAre("timer, dropping", "timer, dropping"));
 }
 
 TEST_F(ClientParametersTest, OnlyTheHolderLetsMessagesFlowAgain) {

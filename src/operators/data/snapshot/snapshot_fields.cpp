@@ -91,7 +91,7 @@ Wide SnapshotFields::Derived(uint8_t id) {
     case kChange:                return Signed(kOpen) ? Difference(kLast, kPreviousClose) : std::nullopt;
     case kChangePercent:         return Signed(kOpen) ? PercentChange(kLast, kPreviousClose) : std::nullopt;
     case kChangeFromOpen:        return Difference(kLast, kOpen);
-    case kPercentFromOpen:       return PercentChange(kLast, kOpen);
+    case kPercentFromOpen:       return PercentFromOpen();
     case kChangeFromReference1:  return Difference(kLast, kReferencePrice1);
     case kPercentFromReference1: return PercentChange(kLast, kReferencePrice1);
     case kChangeFromReference2:  return Difference(kLast, kReferencePrice2);
@@ -142,6 +142,12 @@ Wide SnapshotFields::Difference(uint8_t id, uint8_t subtracted_id) {
 Wide SnapshotFields::PercentChange(uint8_t id, uint8_t reference_id) {
   const Wide change = Difference(id, reference_id);
   return change ? Wide(Percent(change, Signed(reference_id)).value_or(0)) : std::nullopt;
+}
+
+// 0 for want of an open, where the change itself has no value.
+Wide SnapshotFields::PercentFromOpen() {
+  if (Signed(kOpen)) return PercentChange(kLast, kOpen);
+  return Signed(kLast) ? Wide(0) : std::nullopt;
 }
 
 Wide SnapshotFields::Position(uint8_t high_id, uint8_t low_id) {

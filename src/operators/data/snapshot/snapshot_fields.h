@@ -46,6 +46,7 @@ class SnapshotFields {
 
   Wide Difference(uint8_t id, uint8_t subtracted_id);
   Wide PercentChange(uint8_t id, uint8_t reference_id);
+  Wide PercentFromOpen();
   Wide Position(uint8_t high_id, uint8_t low_id);
   Wide Average(std::initializer_list<uint8_t> ids);
   Wide TrueRange();

@@ -20,6 +20,7 @@ struct TimeRange {
   ETime etime0;                      // The anchor time.
   uint32_t begin = kDefaultRecords;  // An ETime value when it was given, else a number of records before the anchor.
   ETime end;
+  bool end_given = false;  // Else the end is the time of the request.
 };
 
 // A parsed request text. Its texts are ids of the global dictionary, so it is cheap to copy.

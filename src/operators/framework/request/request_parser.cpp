@@ -172,7 +172,10 @@ void ParseRangeParams(TimeRange& range, std::string_view text) {
     range.begin_given = true;
     range.begin = begin->value();
   }
-  range.end = ParseTimeParams(text, "&End", range.end).value_or(range.end);
+  if (const auto end = ParseTimeParams(text, "&End", range.end)) {
+    range.end_given = true;
+    range.end = *end;
+  }
   range.etime0 = range.end;
 }
 

@@ -37,6 +37,7 @@ RangeResult RecordWindow::SetNRecs(int32_t n, bool from_end) {
     const RecordIndex end = ClampIndex(series().GetIndex(range_.end).index);
     window_ = {end, end};
     home_.Include(end);
+    if (StopsAtEnd()) last_followed_ = end;
     scroll_count_ = 0;
   }
   const int64_t span = int64_t{std::max(n, 0)} - 1;
@@ -61,6 +62,10 @@ void RecordWindow::SetSink(ITRecSetSink* sink) {
   const Pin pin(*this);
   sink_ = sink;
   AwaitSink();
+}
+
+bool RecordWindow::StopsAtEnd() const {
+  return range_.end_given && series().request().interval.length >= BarInterval::kDaily;
 }
 
 void RecordWindow::MoveTo(RecordRange window) {
@@ -130,10 +135,10 @@ void RecordWindow::Span(RecordRange changed) {
 void RecordWindow::Follow(RecordRange changed) {
   if (changed.last < window_.first) return;
   if (mode_ == AutoUpdate::kFollow) {
-    const int64_t behind = int64_t{changed.last} + scroll_count_ - window_.last;
+    const int64_t behind = std::min<int64_t>(int64_t{changed.last} + scroll_count_, last_followed_) - window_.last;
     if (scroll_count_ >= 0 && behind > 0) TellSink(ITRecSetSink::kScrolled, Shift(behind), 0);
   } else if (mode_ == AutoUpdate::kGrow) {
-    window_.last = std::max(window_.last, changed.last);
+    window_.last = std::max(window_.last, std::min(changed.last, last_followed_));
   } else if (changed.first > window_.last) {
     if (mode_ == AutoUpdate::kFixed) return;
     changed.first = window_.last;

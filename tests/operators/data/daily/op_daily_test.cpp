@@ -83,6 +83,22 @@ TEST_F(OpDailyTest, TodayWaitsTenSecondsForAHistoryThatDoesNotCome) {
   EXPECT_DOUBLE_EQ(Real(*bars, 0, "Close"), 12.34);
 }
 
+TEST_F(OpDailyTest, ARequestThatNamesItsEndShowsNoLaterDay) {
+  const auto live = OpenBars("ABC,D", 3);
+  RecordingSink ended_sink;
+  const auto ended = Open("ABC,D,&EndDate=06/17/2003");
+  ended->SetSink(&ended_sink);
+  ended->Init(2, 0);
+  Reply(OnlyRequest(), {JuneDays({16, 17, 18})});
+  SendSnapshot({JuneDay(19), kPriceType2Decimals, {{summary_slots::kLast, 1250}}});
+
+  int32_t first = 0, last = 0;
+  EXPECT_EQ(ended->GetRecRange(&first, &last), 2);
+  EXPECT_EQ(Column(*ended, "Close", {first, last}), (Values{1016, 1017}));
+  EXPECT_EQ(live->GetRecRange(&first, &last), 3);
+  EXPECT_EQ(Column(*live, "Close", {first, last}), (Values{1017, 1018, 1250}));
+}
+
 TEST_F(OpDailyTest, ADayThatARefreshTookAwayHasNoVolume) {
   const auto bars = OpenBars("ABC,D", 7);
   Reply(OnlyRequest(), {JuneDays({17}), JuneDays({10, 11, 12, 13})});
