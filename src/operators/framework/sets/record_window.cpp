@@ -21,6 +21,7 @@ RangeResult RecordWindow::Init(int32_t n, ETime etime0) {
   if (etime0 != ETime()) range_.etime0 = etime0;
   anchor_index_ = ClampIndex(series().GetIndex(range_.etime0).index);
   home_ = {anchor_index_, anchor_index_};
+  PlaceEnd();
   if (!Spans()) {
     index_base_ = anchor_index_;
     has_records_ = false;
@@ -28,6 +29,8 @@ RangeResult RecordWindow::Init(int32_t n, ETime etime0) {
   }
   has_records_ = !series().loaded().empty();
   window_ = has_records_ ? series().loaded() : RecordRange{0, 0};
+  window_.last = std::min(window_.last, last_shown_);
+  has_records_ = has_records_ && !window_.empty();
   index_base_ = indexing_ ? window_.first : 0;
   return RangeResult::kStarted;
 }
@@ -37,12 +40,12 @@ RangeResult RecordWindow::SetNRecs(int32_t n, bool from_end) {
     const RecordIndex end = ClampIndex(series().GetIndex(range_.end).index);
     window_ = {end, end};
     home_.Include(end);
-    if (StopsAtEnd()) last_followed_ = end;
+    PlaceEnd();
     scroll_count_ = 0;
   }
   const int64_t span = int64_t{std::max(n, 0)} - 1;
   MoveTo(from_end ? RecordRange{ClampIndex(window_.last - span), window_.last}
-                  : RecordRange{window_.first, ClampIndex(window_.first + span)});
+                  : RecordRange{window_.first, Bounded(window_.first + span, window_.first)});
   has_records_ = !window_.empty();
   return series().RequestRange(WithinReach(window_));
 }
@@ -64,8 +67,13 @@ void RecordWindow::SetSink(ITRecSetSink* sink) {
   AwaitSink();
 }
 
-bool RecordWindow::StopsAtEnd() const {
-  return range_.end_given && series().request().interval.length >= BarInterval::kDaily;
+void RecordWindow::PlaceEnd() {
+  const bool stops_at_end = range_.end_given && series().request().interval.length >= BarInterval::kDaily;
+  if (stops_at_end) last_shown_ = ClampIndex(series().GetIndex(range_.end).index);
+}
+
+RecordIndex RecordWindow::Bounded(int64_t last, RecordIndex first) const {
+  return ClampIndex(std::max<int64_t>(std::min<int64_t>(last, last_shown_), first));
 }
 
 void RecordWindow::MoveTo(RecordRange window) {
@@ -73,10 +81,12 @@ void RecordWindow::MoveTo(RecordRange window) {
   if (indexing_) index_base_ = window_.first;
 }
 
-// Returns how far the window went: it stops at the ends of the indexes.
+// Returns how far the window went: it stops at the ends of the indexes, and forward at the last record it may show.
 int32_t RecordWindow::Shift(int64_t distance) {
   const RecordIndex leading_end = distance < 0 ? window_.first : window_.last;
-  const int32_t shift = ClampIndex(leading_end + distance) - leading_end;
+  const RecordIndex reached =
+      distance < 0 ? ClampIndex(leading_end + distance) : Bounded(leading_end + distance, leading_end);
+  const int32_t shift = reached - leading_end;
   MoveTo({ClampIndex(int64_t{window_.first} + shift), ClampIndex(int64_t{window_.last} + shift)});
   return shift;
 }
@@ -127,18 +137,21 @@ void RecordWindow::Apply(Notice notice) {
 
 // A window that had no records widens from its place, record 0, all the same.
 void RecordWindow::Span(RecordRange changed) {
-  window_ = {std::min(window_.first, changed.first), std::max(window_.last, changed.last)};
+  window_ = {std::min(window_.first, changed.first), std::max(window_.last, std::min(changed.last, last_shown_))};
   if (mode_ == AutoUpdate::kSpan) MoveTo(window_);
-  ReportChange(changed);
+  ReportChange(changed.Overlap({-kMaxRecordIndex, last_shown_}));
 }
 
 void RecordWindow::Follow(RecordRange changed) {
   if (changed.last < window_.first) return;
   if (mode_ == AutoUpdate::kFollow) {
-    const int64_t behind = std::min<int64_t>(int64_t{changed.last} + scroll_count_, last_followed_) - window_.last;
-    if (scroll_count_ >= 0 && behind > 0) TellSink(ITRecSetSink::kScrolled, Shift(behind), 0);
+    const int64_t behind = int64_t{changed.last} + scroll_count_ - window_.last;
+    if (scroll_count_ >= 0 && behind > 0) {
+      const int32_t shift = Shift(behind);
+      if (shift != 0) TellSink(ITRecSetSink::kScrolled, shift, 0);
+    }
   } else if (mode_ == AutoUpdate::kGrow) {
-    window_.last = std::max(window_.last, std::min(changed.last, last_followed_));
+    window_.last = std::max(window_.last, Bounded(changed.last, window_.first));
   } else if (changed.first > window_.last) {
     if (mode_ == AutoUpdate::kFixed) return;
     changed.first = window_.last;

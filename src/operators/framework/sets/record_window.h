@@ -59,7 +59,9 @@ class RecordWindow final : public SetLink {
   RecordWindow(TRecordSet& set, OpSeriesBase& series, const TimeRange& range, AutoUpdate mode, const OpBase* owner);
 
   bool Spans() const { return mode_ == AutoUpdate::kSpan || mode_ == AutoUpdate::kSpanFixedBase; }
-  bool StopsAtEnd() const;
+  void PlaceEnd();
+  // No further than the last record that it may show, though never below `first`.
+  RecordIndex Bounded(int64_t last, RecordIndex first) const;
   void MoveTo(RecordRange window);
   int32_t Shift(int64_t distance);
 
@@ -79,9 +81,9 @@ class RecordWindow final : public SetLink {
   bool has_records_ = false;
   RecordRange window_{0, 0};  // It keeps a place even while it has no records.
   RecordRange home_{0, 0};    // From the record of the anchor time to that of the end time.
-  // As far as following the newest records takes the window: to the record of the end, when a request of days or
-  // longer names its end. Its operator may be shared with live requests, and go on to the present.
-  RecordIndex last_followed_ = kMaxRecordIndex;
+  // The last record that the window may show: that of the end, when a request of days or longer names its end. Its
+  // operator may be shared with live requests, and go on to the present.
+  RecordIndex last_shown_ = kMaxRecordIndex;
   RecordIndex anchor_index_ = 0;
   RecordIndex index_base_ = 0;
   int32_t scroll_count_ = 0;  // How far the host has scrolled since the window was placed.

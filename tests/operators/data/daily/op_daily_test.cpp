@@ -99,6 +99,42 @@ TEST_F(OpDailyTest, ARequestThatNamesItsEndShowsNoLaterDay) {
   EXPECT_EQ(Column(*live, "Close", {first, last}), (Values{1017, 1018, 1250}));
 }
 
+// However the series or the host moves it, a set that names its end shows none of the days after it that a shared
+// series goes on to.
+struct EndedSetCase {
+  const char* name;
+  AutoUpdate mode;
+  void (*move)(TRecordSet& set);
+};
+
+class EndedSetTest : public DailyTest, public testing::WithParamInterface<EndedSetCase> {};
+
+TEST_P(EndedSetTest, ShowsNoDayAfterItsEnd) {
+  const auto live = OpenBars("ABC,D", 3);
+  const auto ended = Open("ABC,D,&EndDate=06/17/2003");
+  ended->SetAutoUpdate(GetParam().mode);
+  ended->Init(2, 0);
+  Reply(OnlyRequest(), {JuneDays({14, 15, 16, 17, 18})});
+  SendSnapshot({JuneDay(19), kPriceType2Decimals, {{summary_slots::kLast, 1250}}});
+  GetParam().move(*ended);
+
+  int32_t first = 0, last = 0;
+  ASSERT_GT(live->GetRecRange(&first, &last), 0);
+  EXPECT_EQ(Value(*live, last, "Close"), 1250);
+  ASSERT_GT(ended->GetRecRange(&first, &last), 0);
+  EXPECT_EQ(Value(*ended, last, "Close"), 1017);
+}
+
+constexpr EndedSetCase kEndedSetCases[] = {
+    {"Following", AutoUpdate::kFollow, [](TRecordSet&) {}},
+    {"Growing", AutoUpdate::kGrow, [](TRecordSet&) {}},
+    {"Spanning", AutoUpdate::kSpan, [](TRecordSet&) {}},
+    {"ScrolledForward", AutoUpdate::kFollow, [](TRecordSet& set) { set.Scroll(5, true); }},
+    {"WidenedForward", AutoUpdate::kFixed, [](TRecordSet& set) { set.SetNRecs(6, false); }},
+};
+INSTANTIATE_TEST_SUITE_P(Daily, EndedSetTest, testing::ValuesIn(kEndedSetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(OpDailyTest, ADayThatARefreshTookAwayHasNoVolume) {
   const auto bars = OpenBars("ABC,D", 7);
   Reply(OnlyRequest(), {JuneDays({17}), JuneDays({10, 11, 12, 13})});
