@@ -4,7 +4,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -74,21 +73,25 @@ class DocumentedRequestsTest : public MarketFixture {
   }
   void TearDown() override { client.SetUserMode(0); }
 
-  template <class Set>
-  bool Opens(Set* (VelmoraClient::*create)(const char*), const std::string& request) {
-    const std::unique_ptr<Set> set((client.*create)(request.c_str()));
-    return set != nullptr;
+  // The set goes back to the library, as a host hands it back.
+  bool Opens(const std::string& request) {
+    if (IsSymbolList(request)) {
+      SymbolSet* set = client.CreateSymbolSet(request.c_str());
+      const bool opened = set != nullptr;
+      client.DeleteSymbolSet(set);
+      return opened;
+    }
+    TRecordSet* set = client.CreateTRecordSet(request.c_str());
+    const bool opened = set != nullptr;
+    client.DeleteTRecordSet(set);
+    return opened;
   }
 };
 
 TEST_F(DocumentedRequestsTest, EveryRequestShownOpensASet) {
   const std::vector<Example> examples = DocumentedRequests();
   EXPECT_GE(examples.size(), 20u) << "the examples are no longer found";
-  for (const auto& [file, text] : examples) {
-    const bool opens = IsSymbolList(text) ? Opens(&VelmoraClient::CreateSymbolSet, text)
-                                          : Opens(&VelmoraClient::CreateTRecordSet, text);
-    EXPECT_TRUE(opens) << file << ": " << text;
-  }
+  for (const auto& [file, text] : examples) EXPECT_TRUE(Opens(text)) << file << ": " << text;
 }
 
 }  // namespace
