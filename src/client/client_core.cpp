@@ -234,7 +234,10 @@ void ClientCore::DropReleasedFromNowOn() {
   RunTimerNow();
 }
 
-void ClientCore::OnWake() { RunQueuedTicks(); }
+void ClientCore::OnWake() {
+  RunQueuedTicks();
+  unstored_.TellPending();
+}
 
 void ClientCore::RunQueuedTicks() {
   const auto tags = tick_queue_.TakeAll();
@@ -247,6 +250,7 @@ void ClientCore::OnTimer() {
   RunQueuedTicks();
   if (save_timer_.Check(Clock::Now())) RunSaveWork();
   operators_->Tick(DropReleasedAtOnce());
+  unstored_.TellPending();
 }
 
 void ClientCore::RunSaveWork() {

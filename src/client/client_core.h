@@ -138,7 +138,7 @@ class ClientCore final : public RouterConnection, private RefFileSync::Session {
   const OperatorPortFactory make_operators_;
   ClientOptions options_;
   Notifier notifier_;
-  UnstoredFiles unstored_{notifier_};
+  UnstoredFiles unstored_{notifier_, [this] { RequestWake(); }};
   ConnectionAdapter connection_{*this};
   ServerClock server_clock_;
   DataFolder data_folder_{GetHostFolder(), &unstored_};

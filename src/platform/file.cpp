@@ -1,5 +1,7 @@
 #include "platform/file.h"
 
+#include <tuple>
+
 namespace velmora {
 namespace {
 
@@ -100,6 +102,7 @@ bool WriteWholeFile(const std::string& path, std::string_view text, OpenMode mod
 }
 
 bool CopyWholeFile(const std::string& from, const std::string& to, OpenMode mode) {
+  std::ignore = Files().TakeWriteFailure();  // A source that cannot be read leaves no note of an older failure.
   File source = File::Open(from, OpenMode::kRead);
   const auto info = Files().Describe(from);
   return source && info && CopyRest(source, File::Open(to, mode)) && Files().SetModified(to, info->modified);

@@ -33,6 +33,12 @@ bool NoteWriteFailure(std::string_view path) {
   return false;
 }
 
+bool NoteWriteResult(bool done, std::string_view path) {
+  if (!done) return NoteWriteFailure(path);
+  note.noted = false;
+  return true;
+}
+
 std::optional<WriteFailure> TakeNotedWriteFailure() {
   if (!note.noted) return std::nullopt;
   note.noted = false;

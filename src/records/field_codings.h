@@ -48,7 +48,7 @@ class RecentList {
   void Remember(uint32_t value);
 
   uint8_t count_ = 0;
-  uint32_t values_[kCapacity] = {};  // A code may name a place beyond the count, so those hold 0.
+  uint32_t values_[kCapacity] = {};  // A book code may name a place beyond the count, which reads what is left there.
 };
 #pragma pack(pop)
 

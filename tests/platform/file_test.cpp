@@ -93,6 +93,14 @@ TEST(FileTest, NotesWhyAWriteFailedOnItsOwnThreadUntilTaken) {
   EXPECT_FALSE(Files().TakeWriteFailure()) << "a folder that is there is no failure";
 }
 
+// Else a store that fails without a note, at a read say, would be told an older failure's reason.
+TEST(FileTest, ForgetsAFailedWriteWhenTheNextWriteSucceeds) {
+  const TempFolder folder;
+  ASSERT_FALSE(File::Open(JoinPath(folder.PathOf("missing"), "created"), OpenMode::kUpdate));
+  ASSERT_TRUE(File::Open(folder.PathOf("made"), OpenMode::kCreate));
+  EXPECT_FALSE(Files().TakeWriteFailure());
+}
+
 TEST(PathTest, SplitsAndJoinsTheHostsOwnPath) {
   const std::string program = HostProgramPath();
   EXPECT_TRUE(Files().Exists(program));

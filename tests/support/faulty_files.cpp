@@ -55,7 +55,10 @@ bool FaultyFiles::Fails(Operation operation, const std::string& path) {
 }
 
 bool FaultyFiles::FailsWriting(Operation operation, const std::string& path) {
-  if (!Fails(operation, path)) return false;
+  if (!Fails(operation, path)) {
+    noted_failure.reset();  // The system's own note, if any, is then of this operation.
+    return false;
+  }
   const std::lock_guard lock(mutex_);
   std::string_view name = path;
   if (name.ends_with(kPathSeparator)) name.remove_suffix(1);  // A folder.

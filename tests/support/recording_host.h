@@ -48,6 +48,7 @@ class EventLog {
 class RecordedStatus final : public EConnectStatus, public EventLog {
  public:
   std::function<void(char* user, char* password)> on_need_logon;
+  std::function<void(const char* text)> on_status_text;
 
   void OnNeedLogon(char* user, char* password) override {
     if (on_need_logon) on_need_logon(user, password);
@@ -56,7 +57,10 @@ class RecordedStatus final : public EConnectStatus, public EventLog {
   void OnLogonResult(signed char result) override { Add("<logon " + std::to_string(result) + ">"); }
   void OnDisconnected() override { Add("<disconnected>"); }
   void OnReady() override { Add("<ready>"); }
-  void OnStatusText(const char* text) override { Add(text); }
+  void OnStatusText(const char* text) override {
+    if (on_status_text) on_status_text(text);
+    Add(text);
+  }
 };
 
 }  // namespace velmora

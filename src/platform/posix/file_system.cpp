@@ -44,16 +44,18 @@ class PosixFile final : public OpenFile {
       : path_(path),
         descriptor_(open(path.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK,
                          mode == OpenMode::kCreatePrivate ? kPrivateFile : kSharedFile)) {
-    if (!descriptor_ && mode != OpenMode::kRead) NoteWriteFailure(path_);
+    if (mode != OpenMode::kRead) NoteWriteResult(static_cast<bool>(descriptor_), path_);
   }
 
-  bool MakePrivate() { return fchmod(descriptor_.get(), kPrivateFile) == 0 || NoteWriteFailure(path_); }
+  bool MakePrivate() { return NoteWriteResult(fchmod(descriptor_.get(), kPrivateFile) == 0, path_); }
 
   std::optional<size_t> ReadAt(uint64_t offset, std::span<uint8_t> bytes) override {
     return Transfer(pread, offset, bytes);
   }
   bool WriteAt(uint64_t offset, std::span<const uint8_t> bytes) override {
-    return Transfer(pwrite, offset, bytes) == bytes.size() || NoteWriteFailure(path_);
+    const std::optional<size_t> written = Transfer(pwrite, offset, bytes);
+    if (written && *written < bytes.size()) errno = ENOSPC;  // The system stopped writing without saying why.
+    return NoteWriteResult(written == bytes.size(), path_);
   }
   std::optional<uint64_t> Size() override {
     struct stat status;
@@ -61,9 +63,9 @@ class PosixFile final : public OpenFile {
     return status.st_size;
   }
   bool Resize(uint64_t size) override {
-    return ftruncate(descriptor_.get(), static_cast<off_t>(size)) == 0 || NoteWriteFailure(path_);
+    return NoteWriteResult(ftruncate(descriptor_.get(), static_cast<off_t>(size)) == 0, path_);
   }
-  bool Flush() override { return fsync(descriptor_.get()) == 0 || NoteWriteFailure(path_); }
+  bool Flush() override { return NoteWriteResult(fsync(descriptor_.get()) == 0, path_); }
 
  private:
   template <class Call, class Byte>
@@ -105,21 +107,21 @@ class PosixFileSystem final : public FileSystem {
     timespec accessed_and_modified[2] = {};
     accessed_and_modified[0].tv_nsec = UTIME_OMIT;
     accessed_and_modified[1].tv_sec = static_cast<time_t>(time);
-    return utimensat(AT_FDCWD, path.c_str(), accessed_and_modified, 0) == 0 || NoteWriteFailure(path);
+    return NoteWriteResult(utimensat(AT_FDCWD, path.c_str(), accessed_and_modified, 0) == 0, path);
   }
 
   bool SetCreated(const std::string&, UnixTime) override { return false; }
 
   bool Rename(const std::string& from, const std::string& to) override {
-    return std::rename(from.c_str(), to.c_str()) == 0 || NoteWriteFailure(to);
+    return NoteWriteResult(std::rename(from.c_str(), to.c_str()) == 0, to);
   }
 
   bool Remove(const std::string& path) override { return unlink(path.c_str()) == 0; }
 
   bool MakeFolder(const std::string& path) override {
-    if (mkdir(path.c_str(), kSharedFolder) == 0) return true;
+    if (mkdir(path.c_str(), kSharedFolder) == 0) return NoteWriteResult(true, path);
     const int error = errno;
-    if (error == EEXIST && Describe(path).value_or(FileInfo{}).is_folder) return true;
+    if (error == EEXIST && Describe(path).value_or(FileInfo{}).is_folder) return NoteWriteResult(true, path);
     errno = error;
     return NoteWriteFailure(path);
   }

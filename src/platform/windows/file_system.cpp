@@ -94,13 +94,13 @@ class WindowsFile final : public OpenFile {
   }
 
   bool WriteAt(uint64_t offset, std::span<const uint8_t> bytes) override {
-    if (bytes.empty()) return true;
+    if (bytes.empty()) return NoteWriteResult(true, path_);
     OVERLAPPED place = At(offset);
     DWORD written = 0;
     if (!WriteFile(handle_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, &place)) {
       return NoteWriteFailure(path_);
     }
-    if (written == bytes.size()) return true;
+    if (written == bytes.size()) return NoteWriteResult(true, path_);
     SetLastError(ERROR_DISK_FULL);
     return NoteWriteFailure(path_);
   }
@@ -114,10 +114,10 @@ class WindowsFile final : public OpenFile {
   bool Resize(uint64_t size) override {
     FILE_END_OF_FILE_INFO end{};
     end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-    return SetFileInformationByHandle(handle_.get(), FileEndOfFileInfo, &end, sizeof end) || NoteWriteFailure(path_);
+    return NoteWriteResult(SetFileInformationByHandle(handle_.get(), FileEndOfFileInfo, &end, sizeof end), path_);
   }
 
-  bool Flush() override { return FlushFileBuffers(handle_.get()) || NoteWriteFailure(path_); }
+  bool Flush() override { return NoteWriteResult(FlushFileBuffers(handle_.get()), path_); }
 
  private:
   const std::string path_;
@@ -132,7 +132,7 @@ class WindowsFileSystem final : public FileSystem {
  public:
   std::unique_ptr<OpenFile> Open(const std::string& path, OpenMode mode) override {
     UniqueHandle handle = mode == OpenMode::kCreatePrivate ? CreatePrivate(path) : OpenHandle(path, mode);
-    if (!handle && mode != OpenMode::kRead) NoteWriteFailure(path);
+    if (mode != OpenMode::kRead) NoteWriteResult(static_cast<bool>(handle), path);
     if (!handle || GetFileType(handle.get()) != FILE_TYPE_DISK) return nullptr;
     return std::make_unique<WindowsFile>(path, std::move(handle));
   }
@@ -147,25 +147,26 @@ class WindowsFileSystem final : public FileSystem {
   bool SetModified(const std::string& path, UnixTime time) override {
     const UniqueHandle handle = OpenHandle(path, OpenMode::kUpdate);
     const FILETIME modified = ToFileTime(time);
-    return (handle && SetFileTime(handle.get(), nullptr, nullptr, &modified)) || NoteWriteFailure(path);
+    return NoteWriteResult(handle && SetFileTime(handle.get(), nullptr, nullptr, &modified), path);
   }
 
   bool SetCreated(const std::string& path, UnixTime time) override {
     const UniqueHandle handle = OpenHandle(path, OpenMode::kUpdate);
     const FILETIME created = ToFileTime(time);
-    return (handle && SetFileTime(handle.get(), &created, nullptr, nullptr)) || NoteWriteFailure(path);
+    return NoteWriteResult(handle && SetFileTime(handle.get(), &created, nullptr, nullptr), path);
   }
 
   bool Rename(const std::string& from, const std::string& to) override {
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) || NoteWriteFailure(to);
+    return NoteWriteResult(MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING), to);
   }
 
   bool Remove(const std::string& path) override { return DeleteFileA(path.c_str()); }
 
   bool MakeFolder(const std::string& path) override {
-    if (CreateDirectoryA(path.c_str(), nullptr)) return true;
+    if (CreateDirectoryA(path.c_str(), nullptr)) return NoteWriteResult(true, path);
     const DWORD error = GetLastError();
-    if (error == ERROR_ALREADY_EXISTS && Describe(path).value_or(FileInfo{}).is_folder) return true;
+    if (error == ERROR_ALREADY_EXISTS && Describe(path).value_or(FileInfo{}).is_folder)
+      return NoteWriteResult(true, path);
     SetLastError(error);
     return NoteWriteFailure(path);
   }

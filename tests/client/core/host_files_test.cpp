@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <string_view>
+#include <thread>
+
 #include "platform/path.h"
 #include "platform/process.h"
 #include "session_fixture.h"
@@ -88,6 +92,20 @@ TEST_F(HostFilesTest, TellsWhatAFullDiskCannotStore) {
   LogOn();
   ServeReferenceFiles();
   EXPECT_TRUE(status.Await("Ready."));
+}
+
+// A file fails to be stored under its owner's lock, where a host that called back into the library would hang.
+TEST_F(HostFilesTest, TellsWhenTheLibraryHoldsNoLockOfAFile) {
+  const std::thread::id host = std::this_thread::get_id();
+  std::atomic<bool> told_on_host_thread = false;
+  status.on_status_text = [&](const char* text) {
+    const bool complaint = std::string_view(text).starts_with("Cannot store ");
+    if (complaint && std::this_thread::get_id() == host) told_on_host_thread = true;
+  };
+  FailInHostFolder({Operation::kCreate}, "Permission denied");
+  LogOn();  // Creating the folder "TEMP" fails on this thread.
+  EXPECT_TRUE(status.Await("Cannot store TEMP: Permission denied"));
+  EXPECT_FALSE(told_on_host_thread);
 }
 
 TEST_F(HostFilesTest, ANormalRunTellsOfNoFile) {
