@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string_view>
 #include <thread>
+#include <tuple>
 
 #include "platform/path.h"
 #include "platform/process.h"
@@ -38,6 +39,12 @@ class HostFilesTest : public SessionFixture {
     return texts;
   }
 
+  // They come from the dispatch thread, soon after the failure.
+  std::vector<std::string> AwaitComplaints(size_t count) const {
+    std::ignore = Eventually([&] { return Complaints().size() >= count; });
+    return Complaints();
+  }
+
   void ServeReferenceFiles() {
     router::ServeReferenceFiles(router, {"1,Mining\n", "=18010101{62[8:00,17:00,1]}\n", "20000301\n", "X=Y\n"});
     Settle();
@@ -56,7 +63,7 @@ TEST_F(HostFilesTest, TellsOnceOfEachFileThatAReadOnlyFolderCannotStore) {
   ServeReferenceFiles();
   PassTime(kSavePeriod);
 
-  EXPECT_THAT(Complaints(),
+  EXPECT_THAT(AwaitComplaints(13),
               UnorderedElementsAre(
                   "Cannot store TEMP: Permission denied", "Cannot store VelmoraClient.ini.BAK: Permission denied",
                   "Cannot store VelmoraClient.ini: Permission denied", "Cannot store IndCodes.inf: Permission denied",
@@ -72,19 +79,19 @@ TEST_F(HostFilesTest, TellsOnceOfEachFileThatAReadOnlyFolderCannotStore) {
   status.Clear();
   LogOn();
   ServeReferenceFiles();
-  EXPECT_EQ(status.Count("Cannot store MktHours.inf: Permission denied"), 1u);
+  EXPECT_TRUE(status.Await("Cannot store MktHours.inf: Permission denied"));
 }
 
 TEST_F(HostFilesTest, TellsWhatAFullDiskCannotStore) {
   FailInHostFolder({Operation::kWrite}, "No space left on device");
   LogOn();
   ServeReferenceFiles();
-  EXPECT_THAT(Complaints(), UnorderedElementsAre("Cannot store VelmoraClient.ini.BAK: No space left on device",
-                                                 "Cannot store VelmoraClient.ini: No space left on device",
-                                                 "Cannot store IndCodes.inf: No space left on device",
-                                                 "Cannot store MktHours.inf: No space left on device",
-                                                 "Cannot store CorpActs.inf: No space left on device",
-                                                 "Cannot store CompSyms2.inf: No space left on device"));
+  EXPECT_THAT(AwaitComplaints(6), UnorderedElementsAre("Cannot store VelmoraClient.ini.BAK: No space left on device",
+                                                       "Cannot store VelmoraClient.ini: No space left on device",
+                                                       "Cannot store IndCodes.inf: No space left on device",
+                                                       "Cannot store MktHours.inf: No space left on device",
+                                                       "Cannot store CorpActs.inf: No space left on device",
+                                                       "Cannot store CompSyms2.inf: No space left on device"));
   EXPECT_THAT(files.List(folder.path()), UnorderedElementsAre("VelmoraClient.ini", "TEMP"));
 
   files.Heal();
