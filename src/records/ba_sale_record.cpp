@@ -47,33 +47,21 @@ TickEntry ReadEntry(BitReader& in) {
 
 bool NextFieldPresent(BitReader& in) { return in.BitsLeft() > kShortestField && in.Bit(); }
 
-// Reads codes on the lists, and notes one that names a place beyond its list's count.
-struct CodeReader {
-  BitReader& in;
-  bool in_step = true;
-
-  uint32_t operator()(RecentList& list) {
-    const std::optional<uint32_t> value = list.ReadKnownCode(in);
-    in_step = in_step && value.has_value();
-    return value.value_or(0);
-  }
-};
-
-int32_t ReadPriceChange(CodeReader& code, CodingState& coding, int32_t previous) {
-  const bool fell = code.in.Bit();
-  const uint32_t change = code(coding.price_steps) * coding.price_multiplier;
+int32_t ReadPriceChange(BitReader& in, CodingState& coding, int32_t previous, bool& lost_step) {
+  const bool fell = in.Bit();
+  const uint32_t change = coding.price_steps.ReadCode(in, lost_step) * coding.price_multiplier;
   return static_cast<int32_t>(static_cast<uint32_t>(previous) + (fell ? 0 - change : change));
 }
 
-void ReadChanges(CodeReader& code, TickEntry& entry, CodingState& coding) {
-  BitReader& in = code.in;
+// Sets `lost_step` when a code names a place beyond its list's count.
+void ReadChanges(BitReader& in, TickEntry& entry, CodingState& coding, bool& lost_step) {
   if (in.BitsLeft() < kShortestField) return;
   if (in.Bit()) entry.SetWhen(ApplyTimeStep(entry.When(), ReadTimeStep(in)));
-  if (NextFieldPresent(in)) entry.Price = ReadPriceChange(code, coding, entry.Price);
-  if (NextFieldPresent(in)) entry.Flags = static_cast<uint16_t>(code(coding.flags));
-  if (NextFieldPresent(in)) entry.Size = code(coding.sizes) * coding.size_multiplier;
-  if (NextFieldPresent(in)) entry.Exchange = code(coding.exchanges);
-  if (NextFieldPresent(in)) entry.Indicator = code(coding.indicators);
+  if (NextFieldPresent(in)) entry.Price = ReadPriceChange(in, coding, entry.Price, lost_step);
+  if (NextFieldPresent(in)) entry.Flags = static_cast<uint16_t>(coding.flags.ReadCode(in, lost_step));
+  if (NextFieldPresent(in)) entry.Size = coding.sizes.ReadCode(in, lost_step) * coding.size_multiplier;
+  if (NextFieldPresent(in)) entry.Exchange = coding.exchanges.ReadCode(in, lost_step);
+  if (NextFieldPresent(in)) entry.Indicator = coding.indicators.ReadCode(in, lost_step);
   if (NextFieldPresent(in)) entry.PriceType = static_cast<uint8_t>(ReadExplicit(in));
 }
 
@@ -204,12 +192,12 @@ std::optional<BASaleRecord::DeltaHeader> BASaleRecord::ReadDeltaHeader(std::span
 
 BASaleRecord::DeltaResult BASaleRecord::ApplyDelta(std::span<const uint8_t> payload, uint32_t bit_position) {
   BitReader in(payload, bit_position);
-  CodeReader code{in};
   TickEntry new_entry = entry;
   CodingState new_coding = coding;
-  ReadChanges(code, new_entry, new_coding);
+  bool lost_step = false;
+  ReadChanges(in, new_entry, new_coding, lost_step);
   if (!in.ok()) return DeltaResult::kCut;
-  if (!code.in_step) return DeltaResult::kOutOfStep;
+  if (lost_step) return DeltaResult::kOutOfStep;
   entry = new_entry;
   coding = new_coding;
   return DeltaResult::kApplied;

@@ -69,10 +69,10 @@ uint32_t RecentList::ReadCode(BitReader& in) {
   return code == kEscapeCode ? ReadNew(in) : Take(code);
 }
 
-std::optional<uint32_t> RecentList::ReadKnownCode(BitReader& in) {
+uint32_t RecentList::ReadCode(BitReader& in, bool& beyond_count) {
   const uint32_t code = in.Bits(kCodeBits);
   if (code == kEscapeCode) return ReadNew(in);
-  if (code >= count_) return std::nullopt;
+  beyond_count |= code >= count_;
   return Take(code);
 }
 

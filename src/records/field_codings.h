@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 #include "records/bit_stream.h"
 #include "records/tick_entry.h"
@@ -29,9 +28,9 @@ class RecentList {
 
   // One value, as its place in the list or, when it is new, explicitly.
   uint32_t ReadCode(BitReader& in);
-  // The same, but a place beyond the count gives nothing and leaves the list alone: the sender's list holds more than
-  // ours, so the two have lost step.
-  std::optional<uint32_t> ReadKnownCode(BitReader& in);
+  // The same, and sets `beyond_count` for a place beyond the count: the sender's list holds more than ours, so the two
+  // have lost step, and neither the value nor the list can be trusted any more.
+  uint32_t ReadCode(BitReader& in, bool& beyond_count);
   void WriteCode(BitWriter& out, uint32_t value);
 
   // The whole list.
