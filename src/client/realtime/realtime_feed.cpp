@@ -56,31 +56,33 @@ void RealtimeFeed::OnRecordCheck(std::span<const uint8_t> message) {
   const auto stored = records_.find(StreamKey(check->kind, check->record_id));
   if (stored == records_.end()) return;
 
-  BASaleRecord& ours = *stored->second.record;
+  BASaleRecord& ours = *stored->second;
   const size_t length = std::min(ours.Bytes().size(), check->bytes.size());
   if (!std::ranges::equal(ours.Bytes().first(length), check->bytes.first(length))) ++record_mismatches_;
-  if (ours.TakeCopy(check->bytes)) stored->second.in_step = true;
+  if (ours.TakeCopy(check->bytes)) out_of_step_.erase(stored->first);
 }
 
 const BASaleRecord* RealtimeFeed::StoreFullRecord(SubscriptionKind kind, std::span<const uint8_t> encoded) {
   if (!spare_) spare_ = std::make_unique<BASaleRecord>();
   if (!spare_ || spare_->Decode(encoded) == 0) return nullptr;
-  StoredRecord& stored = records_[StreamKey(kind, spare_->record_id)];
-  stored.record.swap(spare_);
-  stored.in_step = true;
-  return stored.record.get();
+  const uint64_t key = StreamKey(kind, spare_->record_id);
+  auto& stored = records_[key];
+  stored.swap(spare_);
+  out_of_step_.erase(key);
+  return stored.get();
 }
 
 const BASaleRecord* RealtimeFeed::ApplyDelta(SubscriptionKind kind, std::span<const uint8_t> encoded) {
   const auto header = BASaleRecord::ReadDeltaHeader(encoded);
   if (!header) return nullptr;
-  const auto stored = records_.find(StreamKey(kind, header->record_id));
-  if (stored == records_.end() || !stored->second.in_step) return nullptr;
+  const uint64_t key = StreamKey(kind, header->record_id);
+  const auto stored = records_.find(key);
+  if (stored == records_.end() || (!out_of_step_.empty() && out_of_step_.contains(key))) return nullptr;
 
-  BASaleRecord& record = *stored->second.record;
+  BASaleRecord& record = *stored->second;
   const auto result = record.ApplyDelta(encoded, header->bit_position);
   if (result == BASaleRecord::DeltaResult::kOutOfStep) {
-    stored->second.in_step = false;
+    out_of_step_.insert(key);
     losses_of_step_.fetch_add(1, std::memory_order_relaxed);
   }
   return result == BASaleRecord::DeltaResult::kApplied ? &record : nullptr;

@@ -33,7 +33,10 @@ class RealtimeFeed {
   // Compares the server's copy of a record with ours. A whole copy that differs takes the place of ours.
   void OnRecordCheck(std::span<const uint8_t> message);
   // A new connection codes nothing against the records of the last one.
-  void ForgetRecords() { records_.clear(); }
+  void ForgetRecords() {
+    records_.clear();
+    out_of_step_.clear();
+  }
 
   uint16_t record_checks() const { return record_checks_; }
   uint16_t record_mismatches() const { return record_mismatches_; }
@@ -41,13 +44,6 @@ class RealtimeFeed {
   uint32_t losses_of_step() const { return losses_of_step_.load(std::memory_order_relaxed); }
 
  private:
-  // A record that has lost step is no use until the server sends it again, in full or in a check: until then its
-  // deltas are dropped.
-  struct StoredRecord {
-    std::unique_ptr<BASaleRecord> record;
-    bool in_step = true;
-  };
-
   const BASaleRecord* StoreFullRecord(SubscriptionKind kind, std::span<const uint8_t> encoded);
   const BASaleRecord* ApplyDelta(SubscriptionKind kind, std::span<const uint8_t> encoded);
 
@@ -55,9 +51,12 @@ class RealtimeFeed {
   void NotifySubscribers(uint32_t server_id, SubscriptionKind kind, Deliver deliver);
 
   const Subscriptions& subscriptions_;
-  EHashMap<uint64_t, StoredRecord> records_;  // By StreamKey of the record id.
-  std::unique_ptr<BASaleRecord> spare_;       // A full form is decoded here, then changes places with the stored one.
-  EVector<OpTag> receivers_;                  // Of the message in hand; a member so that its room is reused.
+  EHashMap<uint64_t, std::unique_ptr<BASaleRecord>> records_;  // By StreamKey of the record id.
+  // The keys of records that have lost step, seldom any. Such a record is no use until the server sends it again, in
+  // full or in a check: until then its deltas are dropped. Apart, so that a tick reads no more of a record's memory.
+  ESet<uint64_t> out_of_step_;
+  std::unique_ptr<BASaleRecord> spare_;  // A full form is decoded here, then changes places with the stored one.
+  EVector<OpTag> receivers_;             // Of the message in hand; a member so that its room is reused.
   uint16_t record_checks_ = 0;
   uint16_t record_mismatches_ = 0;
   std::atomic<uint32_t> losses_of_step_ = 0;
