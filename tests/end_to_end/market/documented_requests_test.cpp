@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,9 @@
 
 namespace velmora {
 namespace {
+
+// The words before a top list's name.
+constexpr std::string_view kTopListWords = "top list ";
 
 // The kinds of set, named as velmora-watch's --set names them.
 enum class SetKind { kSeries, kSnapshot, kDepth, kSymbols, kTop };
@@ -85,7 +89,7 @@ std::optional<Example> DemoCommand(const std::string& command) {
 std::optional<Example> ExampleIn(const std::string& text, const std::string& before) {
   if (auto command = DemoCommand(text)) return command;
   if (IsSymbolList(text)) return Example{"", SetKind::kSymbols, text};
-  if (before.ends_with("top list ")) return Example{"", SetKind::kTop, text};
+  if (before.ends_with(kTopListWords)) return Example{"", SetKind::kTop, text};
   const bool starts_a_request = std::isupper(static_cast<unsigned char>(text[0])) || text[0] == '(';
   if (starts_a_request && NamesAMarketSymbol(text)) return Example{"", SetKind::kSeries, text};
   return std::nullopt;
@@ -98,8 +102,7 @@ std::vector<Example> DocumentedRequests() {
     const std::string text = ReadText(path);
     for (std::sregex_iterator found(text.begin(), text.end(), quoted), end; found != end; ++found) {
       const std::string candidate = (*found)[(*found)[1].matched ? 1 : 2].str();
-      const std::string before = found->prefix().str();
-      if (auto example = ExampleIn(candidate, before.substr(before.size() - std::min<size_t>(before.size(), 9)))) {
+      if (auto example = ExampleIn(candidate, found->prefix().str())) {
         example->file = path.filename().string();
         examples.push_back(*example);
       }
