@@ -74,7 +74,8 @@ class VELMORA_API TRecordSet : public LibraryObject {
   // Opens the window on the `n` records up to the end of the request's range, and asks for them. `etime0`, unless it
   // is 0, replaces the anchor time. Until this call the set ignores every change.
   int Init(int n, uint32_t etime0);
-  // Resizes the window, keeping its end (`from_end`) or its start, and asks for what is missing.
+  // Resizes the window, keeping its end (`from_end`) or its start, and asks for what is missing. With `n` 0 the window
+  // is empty, and the next call places it anew at the record of the request's end.
   int SetNRecs(int32_t n, bool from_end);
   // Moves the window by `n` records, back in time for a negative `n`; with `request` it asks for what is missing.
   void Scroll(int32_t n, bool request);

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/text.h"
@@ -42,6 +44,7 @@ class OpSource final : public OpSeriesBase {
   OptionalText GetExpr(ExprForm form) const override { return symbol_.Expr(form); }
 
   TimeIndex GetIndex(ETime time) const override {
+    ++index_asks;
     return {static_cast<int32_t>(time.value() - request().range.etime0.value()) / int32_t{ETime::kMinute}};
   }
   std::optional<ETime> GetETime(RecordIndex, WhichTime) const override { return std::nullopt; }
@@ -54,6 +57,8 @@ class OpSource final : public OpSeriesBase {
   }
 
   std::vector<RecordRange> asked;
+  // Finding a time's record can cost an operator a search, even requests.
+  mutable int index_asks = 0;
 
  private:
   RangeResult UpdateRange(RecordRange range) override {
@@ -127,6 +132,19 @@ class SeriesTest : public OperatorTest {
     set->SetSink(&listener);
     set->Init(10, 0);
     return set;
+  }
+
+  // A request on a symbol that no other case uses, so that its set has an operator of its own.
+  std::string RequestOfItsOwn(int number, std::string_view interval) {
+    const std::string symbol = "S" + std::to_string(number);
+    DefineSymbol(symbol);
+    return symbol + "," + std::string(interval);
+  }
+
+  // The newest source of days or of minutes, as the set shows.
+  OpSource& SourceOf(const TRecordSet& set) {
+    const OpType type = set.GetIntervalDWord() >= BarInterval::kDaily ? OpType::kDaily : OpType::kIntraday;
+    return UnderLock([&]() -> OpSource& { return Live<OpSource>(type); });
   }
 
   static RecordRange WindowOf(const TRecordSet& set) {

@@ -1,5 +1,6 @@
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "series_test.h"
 
@@ -68,6 +69,78 @@ TEST_F(TRecordSetTest, AsksOnlyForWhatItHasNotAskedForOrDidNotGet) {
   EXPECT_THAT(sink.Take(), ElementsAre(SinkCall::Complete()));
   Publish({0, 0});
   EXPECT_THAT(never_initialised.Take(), ElementsAre(SinkCall::Complete()));
+}
+
+// A request of days that names its end: its window shows no record after that of the end, record 0.
+constexpr const char* kEndedDays = "D,&EndDate=06/18/2003";
+
+TEST_F(TRecordSetTest, AnEmptiedWindowStaysEmptyAsRecordsArriveUntilWidenedAgain) {
+  using enum AutoUpdate;
+  const struct {
+    const char* interval;
+    AutoUpdate mode;
+    bool from_end;
+    bool records_first;
+    RecordRange widened;  // Placed anew at the record of the end.
+  } kCases[] = {
+      {"1", kFollow, true, false, {-4, 0}},     {"1", kFollow, false, false, {0, 4}},
+      {"1", kFollow, true, true, {-4, 0}},      {"1", kFollow, false, true, {0, 4}},
+      {kEndedDays, kGrow, true, true, {-4, 0}}, {kEndedDays, kFollow, false, true, {0, 0}},
+  };
+  int number = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(++number);
+    const auto set = Watch(RequestOfItsOwn(number, c.interval), sink, c.mode);
+    OpSource& op = SourceOf(*set);
+    const auto publish = [&](RecordRange range) { UnderLock([&] { op.Publish(range); }); };
+    if (c.records_first) publish({-20, 0});
+
+    set->SetNRecs(0, c.from_end);
+    int32_t untouched = 77;
+    EXPECT_EQ(set->GetRecRange(&untouched, &untouched), 0);
+    EXPECT_EQ(untouched, 77);
+    publish({1, 2});
+    EXPECT_EQ(set->GetNRecs(), 0);
+
+    set->SetNRecs(5, c.from_end);
+    EXPECT_EQ(WindowOf(*set), c.widened);
+  }
+}
+
+TEST_F(TRecordSetTest, LooksUpTheRecordsOfItsTimesNoMoreOftenThanItNeeds) {
+  using enum AutoUpdate;
+  // Init looks up the record of the anchor time, and placing an empty window that of the end. A spanning window is not
+  // placed, unless the end stops it.
+  const struct {
+    const char* interval;
+    AutoUpdate mode;
+    int on_init;
+  } kCases[] = {
+      {"1", kFixed, 2},         {"1", kFollow, 2},
+      {"1", kGrow, 2},          {"1", kSpan, 1},
+      {"1", kSpanFixedBase, 1}, {kEndedDays, kFixed, 2},
+      {kEndedDays, kFollow, 2}, {kEndedDays, kGrow, 2},
+      {kEndedDays, kSpan, 2},   {kEndedDays, kSpanFixedBase, 2},
+  };
+  int number = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(++number);
+    const auto set = Open(RequestOfItsOwn(number, c.interval), c.mode);
+    OpSource& op = SourceOf(*set);
+    const auto asks = [&] { return UnderLock([&] { return std::exchange(op.index_asks, 0); }); };
+    asks();
+
+    set->Init(10, 0);
+    EXPECT_EQ(asks(), c.on_init);
+    UnderLock([&] { op.Publish({-20, 0}); });
+    set->SetNRecs(20, true);
+    set->SetNRecs(25, false);
+    set->Scroll(-3, true);
+    EXPECT_EQ(asks(), 0);
+    set->SetNRecs(0, true);
+    set->SetNRecs(5, true);
+    EXPECT_EQ(asks(), 1);
+  }
 }
 
 TEST_F(TRecordSetTest, NumbersRecordsFromTheAnchorOrFromTheWindow) {

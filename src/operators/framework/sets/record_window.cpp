@@ -21,12 +21,13 @@ RangeResult RecordWindow::Init(int32_t n, ETime etime0) {
   if (etime0 != ETime()) range_.etime0 = etime0;
   anchor_index_ = ClampIndex(series().GetIndex(range_.etime0).index);
   home_ = {anchor_index_, anchor_index_};
-  PlaceEnd();
   if (!Spans()) {
     index_base_ = anchor_index_;
     has_records_ = false;
     return SetNRecs(n, /*from_end=*/true);
   }
+  // A spanning window is not placed at the end, so only a window that the end stops needs to know its record.
+  if (StopsAtEnd()) FindEnd();
   has_records_ = !series().loaded().empty();
   window_ = has_records_ ? series().loaded() : RecordRange{0, 0};
   window_.last = std::min(window_.last, last_shown_);
@@ -37,15 +38,13 @@ RangeResult RecordWindow::Init(int32_t n, ETime etime0) {
 
 RangeResult RecordWindow::SetNRecs(int32_t n, bool from_end) {
   if (!has_records_) {
-    const RecordIndex end = ClampIndex(series().GetIndex(range_.end).index);
+    const RecordIndex end = FindEnd();
     window_ = {end, end};
-    home_.Include(end);
-    PlaceEnd();
     scroll_count_ = 0;
   }
   const int64_t span = int64_t{std::max(n, 0)} - 1;
   MoveTo(from_end ? RecordRange{ClampIndex(window_.last - span), window_.last}
-                  : RecordRange{window_.first, Bounded(window_.first + span, window_.first)});
+                  : RecordRange{window_.first, Bounded(window_.first + span)});
   has_records_ = !window_.empty();
   return series().RequestRange(WithinReach(window_));
 }
@@ -67,14 +66,18 @@ void RecordWindow::SetSink(ITRecSetSink* sink) {
   AwaitSink();
 }
 
-void RecordWindow::PlaceEnd() {
-  const bool stops_at_end = range_.end_given && series().request().interval.length >= BarInterval::kDaily;
-  if (stops_at_end) last_shown_ = ClampIndex(series().GetIndex(range_.end).index);
+bool RecordWindow::StopsAtEnd() const {
+  return range_.end_given && series().request().interval.length >= BarInterval::kDaily;
 }
 
-RecordIndex RecordWindow::Bounded(int64_t last, RecordIndex first) const {
-  return ClampIndex(std::max<int64_t>(std::min<int64_t>(last, last_shown_), first));
+RecordIndex RecordWindow::FindEnd() {
+  const RecordIndex end = ClampIndex(series().GetIndex(range_.end).index);
+  home_.Include(end);
+  if (StopsAtEnd()) last_shown_ = end;
+  return end;
 }
+
+RecordIndex RecordWindow::Bounded(int64_t last) const { return ClampIndex(std::min<int64_t>(last, last_shown_)); }
 
 void RecordWindow::MoveTo(RecordRange window) {
   window_ = window;
@@ -85,7 +88,7 @@ void RecordWindow::MoveTo(RecordRange window) {
 int32_t RecordWindow::Shift(int64_t distance) {
   const RecordIndex leading_end = distance < 0 ? window_.first : window_.last;
   const RecordIndex reached =
-      distance < 0 ? ClampIndex(leading_end + distance) : Bounded(leading_end + distance, leading_end);
+      distance < 0 ? ClampIndex(leading_end + distance) : std::max(Bounded(leading_end + distance), leading_end);
   const int32_t shift = reached - leading_end;
   MoveTo({ClampIndex(int64_t{window_.first} + shift), ClampIndex(int64_t{window_.last} + shift)});
   return shift;
@@ -151,7 +154,7 @@ void RecordWindow::Follow(RecordRange changed) {
       if (shift != 0) TellSink(ITRecSetSink::kScrolled, shift, 0);
     }
   } else if (mode_ == AutoUpdate::kGrow) {
-    window_.last = std::max(window_.last, Bounded(changed.last, window_.first));
+    window_.last = std::max(window_.last, Bounded(changed.last));
   } else if (changed.first > window_.last) {
     if (mode_ == AutoUpdate::kFixed) return;
     changed.first = window_.last;

@@ -59,9 +59,11 @@ class RecordWindow final : public SetLink {
   RecordWindow(TRecordSet& set, OpSeriesBase& series, const TimeRange& range, AutoUpdate mode, const OpBase* owner);
 
   bool Spans() const { return mode_ == AutoUpdate::kSpan || mode_ == AutoUpdate::kSpanFixedBase; }
-  void PlaceEnd();
-  // No further than the last record that it may show, though never below `first`.
-  RecordIndex Bounded(int64_t last, RecordIndex first) const;
+  bool StopsAtEnd() const;
+  // The record of the end, which the operator may have to search for: ask once for each placing of the window.
+  RecordIndex FindEnd();
+  // No further than the last record that the window may show. An empty window stays empty.
+  RecordIndex Bounded(int64_t last) const;
   void MoveTo(RecordRange window);
   int32_t Shift(int64_t distance);
 
