@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -37,8 +36,6 @@ class RealtimeFeed {
 
   uint16_t record_checks() const { return record_checks_; }
   uint16_t record_mismatches() const { return record_mismatches_; }
-  // How often a record has lost step with the server's. Any thread may ask.
-  uint32_t losses_of_step() const { return losses_of_step_.load(std::memory_order_relaxed); }
 
  private:
   const BASaleRecord* StoreFullRecord(SubscriptionKind kind, std::span<const uint8_t> encoded);
@@ -56,7 +53,6 @@ class RealtimeFeed {
   EVector<OpTag> receivers_;             // Of the message in hand; a member so that its room is reused.
   uint16_t record_checks_ = 0;
   uint16_t record_mismatches_ = 0;
-  std::atomic<uint32_t> losses_of_step_ = 0;
 };
 
 }  // namespace velmora
