@@ -137,8 +137,8 @@ class VELMORA_API VelmoraClient {
   uint32_t GetNBytesReceived();
   uint32_t GetBytesInRecvMessageQ();
 
-  // One line with the number of live operators of each kind and, after "LS:", the number of times that a real-time
-  // record lost step with the server's copy. Cut to `size`; 184 bytes always suffice. False before Connect.
+  // One line with the number of live operators of each kind, cut to `size`; 170 bytes always suffice. False before
+  // Connect.
   bool GetStats(char* buffer, int size);
 
   // Writes a price the way its price type displays it, cut to `size`.

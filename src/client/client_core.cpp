@@ -220,7 +220,6 @@ void ClientCore::OnDisconnected() {
   symbols_.OnDisconnected(data_folder_, previous_account_);
   operators_->BroadcastDisconnected();
   subscriptions_.ClearSubscribers();
-  message_router_.feed().ForgetRecords();
   notifier_.NotifyDisconnected(IsLogoffForced() ? std::optional(forced_logoff_code()) : std::nullopt);
 }
 

@@ -1,6 +1,5 @@
 // The front class's methods that deal with record sets and their operators.
 
-#include "client/client_core.h"
 #include "foundation/text.h"
 #include "library/guarded_call.h"
 #include "operators/framework/op_manager.h"
@@ -52,13 +51,8 @@ void VelmoraClient::DeleteSymbolSet(SymbolSet* set) { delete set; }
 
 bool VelmoraClient::GetStats(char* buffer, int size) {
   CopyText(buffer, size, "");
-  return WithSession([&](Session& session) {
-    const OpManager* manager = session.manager();
-    if (!manager) return false;
-    std::string line = manager->FormatOperatorStats();
-    const uint32_t losses = session.client().message_router().feed().losses_of_step();
-    line.insert(line.find_last_not_of('\n') + 1, Format(" LS:%d", int64_t{losses}));
-    CopyText(buffer, size, line);
+  return WithManager([&](OpManager& manager) {
+    CopyText(buffer, size, manager.FormatOperatorStats());
     return true;
   });
 }

@@ -46,6 +46,9 @@ TEST_F(SessionTest, AStatusObjectGetsToReady) {
   char stats[8] = "-------";
   EXPECT_TRUE(client.GetStats(stats, 6));
   EXPECT_THAT(stats, ElementsAre('T', 'R', ':', '0', ',', 0, '-', 0));
+  char line[170];
+  EXPECT_TRUE(client.GetStats(line, sizeof line));
+  EXPECT_STREQ(line, "TR:0, BR:0, BAS:0, DY:0, ESA:0, SS:0, TB:0 *:0 /:0 +:0 -:0\n");
 
   client.Shutdown();
   EXPECT_EQ(client.GetConnectionStatus(), 10);

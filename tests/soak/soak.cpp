@@ -156,7 +156,7 @@ int CountMismatches(const Sets& sets, const MarketRouter& market, const char* wh
 }
 
 std::string OperatorStats() {
-  char line[184];
+  char line[170];
   pVelmoraClient->GetStats(line, sizeof line);
   return line;
 }
@@ -166,9 +166,7 @@ int CountOperators() {
   std::istringstream stats(OperatorStats());
   int total = 0, count = 0;
   for (std::string kind; std::getline(stats, kind, ':') && stats >> count;) {
-    const bool kept = kind.ends_with("TB");         // Trading hours are kept for ever.
-    const bool no_operator = kind.ends_with("LS");  // Records that lost step.
-    if (!kept && !no_operator) total += count;
+    if (!kind.ends_with("TB")) total += count;  // Trading hours are kept for ever.
   }
   return total;
 }

@@ -81,10 +81,7 @@ const BASaleRecord* RealtimeFeed::ApplyDelta(SubscriptionKind kind, std::span<co
 
   BASaleRecord& record = *stored->second;
   const auto result = record.ApplyDelta(encoded, header->bit_position);
-  if (result == BASaleRecord::DeltaResult::kOutOfStep) {
-    out_of_step_.insert(key);
-    losses_of_step_.fetch_add(1, std::memory_order_relaxed);
-  }
+  if (result == BASaleRecord::DeltaResult::kOutOfStep) out_of_step_.insert(key);
   return result == BASaleRecord::DeltaResult::kApplied ? &record : nullptr;
 }
 

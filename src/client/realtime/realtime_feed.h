@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -16,7 +15,9 @@ class OperatorPort;
 class Subscriptions;
 
 // Decodes what the server streams and hands it to the subscribers. It keeps the last state of every record, against
-// which the deltas are coded. A tick costs at most two hash look-ups; only a new stream allocates.
+// which the deltas are coded, until a full form of the same stream and id replaces it. A dropped connection forgets
+// none: the server goes on coding against them after the reconnect. A tick costs at most two hash look-ups; only a new
+// stream allocates.
 //
 // Dispatch thread only, or under the connection's lock. Every handler takes a whole message, type byte first, and drops
 // one that is malformed.
@@ -32,16 +33,9 @@ class RealtimeFeed {
   void OnSubscriberRecord(std::span<const uint8_t> message, OperatorPort& operators);
   // Compares the server's copy of a record with ours. A whole copy that differs takes the place of ours.
   void OnRecordCheck(std::span<const uint8_t> message);
-  // A new connection codes nothing against the records of the last one.
-  void ForgetRecords() {
-    records_.clear();
-    out_of_step_.clear();
-  }
 
   uint16_t record_checks() const { return record_checks_; }
   uint16_t record_mismatches() const { return record_mismatches_; }
-  // How often a record has lost step with the server's. Any thread may ask.
-  uint32_t losses_of_step() const { return losses_of_step_.load(std::memory_order_relaxed); }
 
  private:
   const BASaleRecord* StoreFullRecord(SubscriptionKind kind, std::span<const uint8_t> encoded);
@@ -59,7 +53,6 @@ class RealtimeFeed {
   EVector<OpTag> receivers_;             // Of the message in hand; a member so that its room is reused.
   uint16_t record_checks_ = 0;
   uint16_t record_mismatches_ = 0;
-  std::atomic<uint32_t> losses_of_step_ = 0;
 };
 
 }  // namespace velmora

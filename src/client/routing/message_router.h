@@ -28,7 +28,6 @@ class MessageRouter {
   void SetReadyOnNextEcho(bool on) { ready_on_next_echo_ = on; }
 
   MessageCounters& counters() { return counters_; }
-  RealtimeFeed& feed() { return feed_; }
 
  private:
   using Message = std::span<const uint8_t>;

@@ -1,7 +1,5 @@
 #include "client/routing/message_router.h"
 
-#include "foundation/byte_writer.h"
-#include "records/ba_sale_record.h"
 #include "session_fixture.h"
 
 namespace velmora {
@@ -118,23 +116,24 @@ TEST_F(MessageRouterTest, StreamsToASubscriberUntilTheConnectionDrops) {
   EXPECT_EQ(TakeSubscription(), std::nullopt);
 }
 
-TEST_F(MessageRouterTest, ANewConnectionDecodesNothingAgainstARecordOfTheLast) {
-  BASaleRecord servers_copy;
-  servers_copy.entry = {1000, 0, 12, 0x80, 0, 'n', 1234, 100};
-  servers_copy.record_id = 5;
-  servers_copy.symbol_id = kServerId;
-  const Message full = ByteWriter().U8(40).Bytes(servers_copy.Encode()).Take();
-  Receive(kHistory);
-  Receive(full);
-
-  DropConnection();
+// The router goes on coding against the records that it sent whole before the cut.
+TEST_F(MessageRouterTest, ARecordSentWholeBeforeACutTakesDeltasAfterTheReconnect) {
+  // Record 5 of stream 0 for server id 0x0109: a trade of 100 at 1234 (price type 12) on exchange 'n', lists empty.
+  const Message full = {40,   0xB1, 0x54, 0x42, 0x41, 0x05, 0x3F, 0x40, 0x07, 0x80,
+                        0x00, 0x78, 0x6D, 0xCA, 0x9A, 0x46, 0xC8, 0x00, 0x00};
+  // Record 5: the price rises by 6, a step not yet on its list.
+  const Message six_up = {42, 0x15, 0x5C, 0x58, 0x00};
   Receive(kHistory);
   calls.Clear();
-  TickEntry next = servers_copy.entry;
-  next.Price = 1240;
-  Receive(ByteWriter().U8(42).Bytes(servers_copy.EncodeDelta(next)).Take());
   Receive(full);
   EXPECT_THAT(calls.All(), ElementsAre("tick at 1234 for 7"));
+
+  DropConnection();
+  LogOn();
+  Receive(kHistory);
+  calls.Clear();
+  Receive(six_up);
+  EXPECT_THAT(calls.All(), ElementsAre("tick at 1240 for 7"));
 }
 
 TEST_F(MessageRouterTest, ATopListGoesToTheOperatorOfItsSlot) {

@@ -164,13 +164,12 @@ TEST_F(RealtimeFeedTest, ARecordThatLostStepDeliversNothingUntilAWholeCheck) {
   ++a_second_later.Seconds;
   Update(42, servers_copy.EncodeDelta(a_second_later));  // Readable, but no longer from the server's state.
   Check(0, servers_copy.Bytes().first(179));
-  EXPECT_EQ(feed.losses_of_step(), 1u);
+  Update(42, servers_copy.EncodeDelta(kTick));  // A copy cut short repairs nothing.
 
   Check(0, servers_copy.Bytes());
   EXPECT_CALL(operators, DeliverTick(kFirst, TickAt(12360)));
   Update(42, servers_copy.EncodeDelta(TickAt(12360)));
   EXPECT_EQ(feed.record_mismatches(), 2);
-  EXPECT_EQ(feed.losses_of_step(), 1u);
 }
 
 TEST_F(RealtimeFeedTest, ACheckForARecordNotHeldChangesNothing) {
@@ -219,7 +218,6 @@ TEST_F(RealtimeFeedTest, TheStandInRoutersCheckRepairsWhatAStaleFullFormBroke) {
   feed.OnRealtimeUpdate(sender.Encode(later), false, operators);  // Sends the new price step explicitly.
   feed.OnRealtimeUpdate(full, false, operators);
   feed.OnRealtimeUpdate(sender.Encode(kTick), false, operators);  // Codes it on the list that we lost.
-  EXPECT_EQ(feed.losses_of_step(), 1u);
   feed.OnRecordCheck(sender.Check());
   feed.OnRealtimeUpdate(sender.Encode(later), false, operators);
   EXPECT_EQ(feed.record_mismatches(), 1);

@@ -172,12 +172,6 @@ TEST_F(SeriesTest, AStaleFullRecordCostsNoMoreThanTheSecondsUntilTheNextCheck) {
   for (const Row& tick : ReadWindow(*sets[2], ticks.fields)) {
     EXPECT_TRUE(made.contains(key(tick))) << tick.ToString() << " is no tick of the market";
   }
-
-  char stats[184] = "";
-  ASSERT_TRUE(client.GetStats(stats, sizeof stats));
-  const std::string_view line(stats);
-  ASSERT_NE(line.find(" LS:"), std::string_view::npos) << line;
-  EXPECT_GT(std::stoi(std::string(line.substr(line.find(" LS:") + 4))), 0) << line;
 }
 
 }  // namespace
