@@ -1,5 +1,7 @@
 // velmora-watch: prints one set as CSV, and then its changes. A host that uses only the library's public interface.
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <iomanip>
 #include <iostream>
 #include <stdexcept>
@@ -20,6 +22,28 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPatience = 30s;
 constexpr auto kGlance = 100ms;
 constexpr int kMostSettlingGlances = 5;
+constexpr int kUsageError = 2;
+constexpr int kFailure = 1;
+// As a shell reports a program that a signal ended.
+constexpr int kEndedBySignal = 128;
+
+// The signal that asked us to end, or 0. A handler may only set it, and the loops look at it each glance.
+std::atomic<int> ending_signal = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void OnEndingSignal(int signal) {
+  ending_signal = signal;
+  std::signal(signal, SIG_DFL);  // A second one ends us at once.
+}
+
+// Thrown to leave through the destructors, which shut the library down.
+struct Ended {
+  int signal;
+};
+
+void ThrowIfEnded() {
+  if (const int signal = ending_signal) throw Ended{signal};
+}
 
 void Print(const Row& row) {
   const char* separator = "";
@@ -37,6 +61,7 @@ void Print(const Row& row) {
 void AwaitCompletion(const View& view, WakeUp& changed) {
   for (auto last_heard = Clock::now();;) {
     if (changed.Wait(kGlance)) last_heard = Clock::now();
+    ThrowIfEnded();
     if (const std::string title = view.Title(); title.find("Not Found") != std::string::npos) {
       throw std::runtime_error("unknown symbol: " + title);
     }
@@ -62,7 +87,7 @@ void PrintChanges(std::vector<Row> rows, std::vector<Row>& shown) {
 
 void Watch(const Options& options) {
   Session session(options);
-  session.Open();
+  session.Open(ThrowIfEnded);
   WakeUp changed;
   const auto view = View::Open(options, changed);
   AwaitCompletion(*view, changed);
@@ -72,6 +97,7 @@ void Watch(const Options& options) {
   PrintChanges(ReadSettled(*view, changed), shown);
   for (const auto end = Clock::now() + std::chrono::seconds(options.follow_seconds); Clock::now() < end;) {
     if (changed.Wait(kGlance)) PrintChanges(view->Rows(), shown);
+    if (ending_signal) return;
   }
 }
 
@@ -79,16 +105,27 @@ void Watch(const Options& options) {
 }  // namespace watch
 
 int main(int argc, char** argv) {
+  using namespace watch;
+  Options options;
   try {
-    const auto options = watch::Options::Parse({argv + 1, argv + argc});
-    if (options.help) {
-      std::cout << watch::kUsage << '\n';
-    } else {
-      watch::Watch(options);
-    }
+    options = Options::Parse({argv + 1, argv + argc});
+  } catch (const std::invalid_argument& mistake) {
+    std::cerr << "velmora-watch: " << mistake.what() << '\n';
+    return kUsageError;
+  }
+  if (options.help) {
+    std::cout << kUsage << "\n\n" << kHelp << '\n';
     return 0;
+  }
+  for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, OnEndingSignal);
+  try {
+    Watch(options);
+  } catch (const Ended&) {
+    // Reported below, once the session has shut down.
   } catch (const std::exception& failure) {
     std::cerr << "velmora-watch: " << failure.what() << '\n';
-    return 1;
+    return kFailure;
   }
+  std::cout.flush();
+  return ending_signal ? kEndedBySignal + ending_signal : 0;
 }

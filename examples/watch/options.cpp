@@ -14,6 +14,19 @@ const char kUsage[] =
     "usage: velmora-watch [--server HOST:PORT] [--user NAME] [--set series|snapshot|depth|symbols|top] "
     "[--records N] [--fields A,B,...] [--follow SECONDS] REQUEST";
 
+const char kHelp[] =
+    "Prints the set that REQUEST names as CSV, and then, while it follows, each row that changes.\n"
+    "\n"
+    "  --server HOST:PORT  the router; default: those that VelmoraClient.ini names, or one on this machine\n"
+    "  --user NAME         the user; default: guest\n"
+    "  --set KIND          series, snapshot, depth, symbols or top; default: series\n"
+    "  --records N         records of a series, or levels of a book; default: 20\n"
+    "  --fields A,B,...    the fields of a series or a snapshot; default: the usual ones\n"
+    "  --follow SECONDS    how long to print changes; default: 0, to end once the set is complete\n"
+    "  --help              prints this\n"
+    "\n"
+    "The password comes from VELMORA_PASSWORD; default: guest.";
+
 namespace {
 
 constexpr int kLargestCount = 4'000'000;
@@ -41,8 +54,10 @@ std::string ParseServer(const std::string& server) {
 
 SetKind ParseSetKind(const std::string& name) {
   const auto* known = std::ranges::find(kSetKinds, std::string_view(name), &NamedKind::first);
-  if (known == std::end(kSetKinds)) throw std::invalid_argument("unknown kind of set '" + name + "'");
-  return known->second;
+  if (known != std::end(kSetKinds)) return known->second;
+  std::string kinds;
+  for (const auto& [kind_name, kind] : kSetKinds) kinds += (kinds.empty() ? "" : ", ") + std::string(kind_name);
+  throw std::invalid_argument("unknown kind of set '" + name + "'; the kinds are " + kinds);
 }
 
 void Apply(const std::string& name, const std::string& value, Options& options) {

@@ -9,7 +9,7 @@ namespace watch {
 enum class SetKind { kSeries, kSnapshot, kDepth, kSymbols, kTop };
 
 struct Options {
-  // Throws std::invalid_argument, whose text is for the user.
+  // Throws std::invalid_argument, whose text is for the user: a usage error.
   static Options Parse(std::span<char* const> arguments);
 
   bool help = false;  // Nothing else is read then.
@@ -24,6 +24,8 @@ struct Options {
 };
 
 extern const char kUsage[];
+// The usage, and then each option with its default.
+extern const char kHelp[];
 
 // Throws std::invalid_argument, naming `what`, unless the text is a number from `least` to `most`.
 int ParseNumber(const std::string& text, const std::string& what, int least, int most);

@@ -1,6 +1,8 @@
 #include "session.h"
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 
 #include "velmora/velmora_client.h"
@@ -9,6 +11,7 @@ namespace watch {
 namespace {
 
 constexpr std::chrono::seconds kPatience{20};
+constexpr std::chrono::milliseconds kGlance{100};
 constexpr int kStatusCouldNotConnect = 4;
 constexpr int kWaitForSymbols = 1;
 
@@ -16,10 +19,14 @@ constexpr int kWaitForSymbols = 1;
 
 Session::~Session() { pVelmoraClient->Shutdown(); }
 
-void Session::Open() {
+void Session::Open(const std::function<void()>& each_glance) {
   if (!options_.server.empty()) AddServer();
   if (!pVelmoraClient->Connect(this)) throw std::runtime_error("the library could not start");
-  concluded_.Wait(kPatience);
+  for (const auto end = std::chrono::steady_clock::now() + kPatience;
+       outcome_ == Outcome::kOpen && std::chrono::steady_clock::now() < end;) {
+    concluded_.Wait(kGlance);
+    each_glance();
+  }
   if (outcome_ == Outcome::kRefused) throw std::runtime_error(pVelmoraClient->GetLogonResultString());
   if (outcome_ != Outcome::kReady) {
     throw std::runtime_error(options_.server.empty() ? "no server answered; name one with --server"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 #include "options.h"
 #include "velmora/econnect_status.h"
@@ -14,8 +15,8 @@ class Session final : private velmora::EConnectStatus {
   explicit Session(const Options& options) : options_(options) {}
   ~Session();
 
-  // Returns at "Ready.", or throws std::runtime_error.
-  void Open();
+  // Returns at "Ready.", or throws std::runtime_error. Calls `each_glance` while it waits, which may throw to give up.
+  void Open(const std::function<void()>& each_glance);
 
  private:
   enum class Outcome { kOpen, kReady, kRefused, kUnreachable };

@@ -127,6 +127,7 @@ class SeriesView final : public View, private ITRecSetSink {
   bool IsComplete() const override { return !set_->IsRequestPending(); }
   Row Header() const override { return NamesOf(columns_, {"Time"}); }
 
+  // A record without a time is left out, unless no record has one: a number holds its value at any time.
   std::vector<Row> Rows() const override {
     const auto still = set_.Hold();
     std::vector<Row> rows;
@@ -135,8 +136,10 @@ class SeriesView final : public View, private ITRecSetSink {
     for (int32_t index = first; index <= last; ++index) {
       Row row{OpenTime(index)};
       for (const Column& column : columns_) row.push_back(Value(index, column.field));
-      if (!row.front().empty()) rows.push_back(std::move(row));
+      rows.push_back(std::move(row));
     }
+    const auto untimed = [](const Row& row) { return row.front().empty(); };
+    if (!std::ranges::all_of(rows, untimed)) std::erase_if(rows, untimed);
     return rows;
   }
 

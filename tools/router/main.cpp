@@ -1,9 +1,12 @@
 // velmora-router: serves a made-up market on loopback until it is ended.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "foundation/numbers.h"
@@ -60,8 +63,13 @@ void AddDailyFile(Market& market, std::string_view assignment) {
 }  // namespace velmora::router
 
 int main(int argc, char** argv) {
+  const std::span<char*> arguments(argv + 1, argv + argc);
+  if (std::ranges::any_of(arguments, [](std::string_view argument) { return argument == "--help"; })) {
+    std::puts(velmora::router::kUsage);
+    return 0;
+  }
   try {
-    velmora::router::Run({argv + 1, argv + argc});
+    velmora::router::Run(arguments);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "velmora-router: %s\n", error.what());
     return 1;

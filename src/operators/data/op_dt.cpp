@@ -35,22 +35,38 @@ std::optional<OpDT::Bound> OpDT::ParseBound(std::optional<std::string_view> text
 
 bool OpDT::Start() {
   input_ = OpenInput(*inner_);
-  if (!input_ || !AddFields()) return false;
-  if (from_) window_.first = FirstRecordFrom(from_->time);
-  if (to_) window_.last = input_->GetIndex(to_->time).index;
-  return true;
+  return input_ && AddFields();
 }
 
-// For a time between sessions a series answers with the bar before it, which lies outside the window.
+bool OpDT::PlaceWindow() {
+  const RecordRange records = input_->window();
+  if (records.empty() && inner_->type == OpType::kBAS) return false;
+  if (window_ && placed_on_ == records) return false;
+  placed_on_ = records;
+  const RecordRange placed{from_ ? FirstRecordFrom(from_->time) : -kMaxRecordIndex,
+                           to_ ? LastRecordUpTo(to_->time) : kMaxRecordIndex};
+  return std::exchange(window_, placed) != placed;
+}
+
+// A series answers with the record before the time, or after it when the time lies before all that it holds. For a
+// time between sessions, the bar before lies outside the window; so does a tick older than the time.
 RecordIndex OpDT::FirstRecordFrom(ETime time) const {
   const TimeIndex found = input_->GetIndex(time);
-  const bool is_before = found.inexact && input_->GetETime(found.index, WhichTime::kOpen).value_or(time) < time;
+  const auto ends_before = [&](WhichTime which) { return input_->GetETime(found.index, which).value_or(time) < time; };
+  const bool is_before = ends_before(WhichTime::kClose) || (found.inexact && ends_before(WhichTime::kOpen));
   return is_before ? found.index + 1 : found.index;
 }
 
+RecordIndex OpDT::LastRecordUpTo(ETime time) const {
+  const TimeIndex found = input_->GetIndex(time);
+  const bool is_after = input_->GetETime(found.index, WhichTime::kOpen).value_or(time) > time;
+  return is_after ? found.index - 1 : found.index;
+}
+
 RangeResult OpDT::UpdateRange(RecordRange range) {
-  const RecordRange wanted = ClipToWindow(range);
-  if (wanted.empty()) {
+  if (PlaceWindow()) CopyAnew();
+  const RecordRange wanted = window_ ? ClipToWindow(range) : range;
+  if (window_ && wanted.empty()) {
     // Nothing will ever come, so the host must not be left waiting.
     if (client().options().notify_request_done) OnInputRequestDone(*input_);
     return RangeResult::kStarted;
@@ -62,7 +78,19 @@ RangeResult OpDT::UpdateRange(RecordRange range) {
 }
 
 void OpDT::Recalc(OpInput& input, RecordRange changed) {
-  if (const RecordRange inside = ClipToWindow(changed); !inside.empty()) CopyBars(input, inside);
+  if (PlaceWindow()) {
+    CopyAnew();
+  } else if (const RecordRange inside = ClipToWindow(changed); !inside.empty()) {
+    CopyBars(input, inside);
+  }
+}
+
+// What the old window held may now lie outside it, or belong to other records.
+void OpDT::CopyAnew() {
+  const RecordRange held = loaded();
+  if (!held.empty()) fields().ClearRange(held);
+  if (const RecordRange inside = ClipToWindow(input_->window()); !inside.empty()) CopyBars(*input_, inside);
+  if (!held.empty()) NotifyRangeAdded(held);
 }
 
 OptionalText OpDT::GetTitle() const {

@@ -34,14 +34,23 @@ class OpDT final : public OpDerivedBars {
   static std::optional<Bound> ParseBound(std::optional<std::string_view> text);
 
   RangeResult UpdateRange(RecordRange range) override;
+  // Where the dates fall among the input's records. Whether the window has moved.
+  bool PlaceWindow();
   RecordIndex FirstRecordFrom(ETime time) const;
-  RecordRange ClipToWindow(RecordRange range) const { return range.Overlap(window_); }
+  RecordIndex LastRecordUpTo(ETime time) const;
+  // Empty while the window has no place.
+  RecordRange ClipToWindow(RecordRange range) const { return window_ ? range.Overlap(*window_) : RecordRange{}; }
+  void CopyAnew();
 
   std::optional<OpRequest> inner_;
   OpInput* input_ = nullptr;
   std::optional<Bound> from_;
   std::optional<Bound> to_;
-  RecordRange window_{-kMaxRecordIndex, kMaxRecordIndex};
+  // Bars lie on an axis of times, but ticks are numbered from the newest that is held: a date finds no tick before
+  // there are any, and its index moves as ticks load. So the window is placed again whenever the input's records
+  // change.
+  std::optional<RecordRange> window_;
+  RecordRange placed_on_;  // The input's records when the window was placed.
   bool computed_ = false;  // What the input held before has been taken over.
 };
 

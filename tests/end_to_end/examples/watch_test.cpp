@@ -2,15 +2,24 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "end_to_end/examples/example_fixture.h"
+#include "foundation/etime.h"
+#include "foundation/text.h"
 
 namespace velmora {
 namespace {
 
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -23,6 +32,32 @@ class WatchTest : public ExampleFixture {
 };
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// The rows of a series that have a value, by their times.
+std::vector<std::string> TimesWithValues(const std::string& out) {
+  std::vector<std::string> times;
+  const std::vector<std::string> lines = LinesOf(out);
+  for (size_t row = 1; row < lines.size(); ++row) {
+    const std::string& line = lines[row];
+    const size_t comma = line.find(',');
+    if (line.find_first_not_of(',', comma) != std::string::npos) times.push_back(line.substr(0, comma));
+  }
+  return times;
+}
+
+std::string ReadDocument(const std::string& name) {
+  std::ifstream file(std::string(VELMORA_SOURCE_DIR) + "/docs/" + name);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
 
 // The names of a header, without its time.
 std::string FieldsOf(const std::string& header) { return header.substr(header.find(',') + 1); }
@@ -65,12 +100,15 @@ TEST_F(WatchTest, RefusesWrongOptionsBeforeConnecting) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{"--server", "127.0.0.1:port", "ABC"}, "the port of --server takes a number"},
       {{"--server", "127.0.0.1:70000", "ABC"}, "the port of --server takes a number"},
-      {{"--server", market.address(), "--set", "books", "ABC"}, "unknown kind of set 'books'"},
+      {{"--server", market.address(), "--set", "books", "ABC"},
+       "unknown kind of set 'books'; the kinds are series, snapshot, depth, symbols, top"},
       {{"--server", market.address(), "--set", "top", "--fields", "Last", "MostActive"}, "--fields goes with"},
+      {{"--server", market.address(), "--colour", "red", "ABC"}, "unknown option --colour"},
+      {{"--server", market.address()}, "usage: velmora-watch"},
   };
   for (const auto& [arguments, complaint] : cases) {
     const ProgramRun run = Run(VELMORA_WATCH, arguments);
-    EXPECT_NE(run.exit_code, 0) << complaint;
+    EXPECT_EQ(run.exit_code, 2) << complaint;
     EXPECT_THAT(run.err, HasSubstr(complaint));
     EXPECT_THAT(run.err, Not(HasSubstr("Connecting")));
   }
@@ -81,6 +119,99 @@ TEST_F(WatchTest, HelpShowsTheUsage) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_THAT(run.out, testing::StartsWith("usage: velmora-watch [--server HOST:PORT]"));
   EXPECT_EQ(run.err, "");
+}
+
+TEST_F(WatchTest, HelpGivesTheDefaultOfEveryOption) {
+  const std::string help = Run(VELMORA_WATCH, {"--help"}).out;
+  const std::string usage = FirstLine(help);
+  const std::vector<std::string> lines = LinesOf(help);
+  static const std::regex option("\\[(--[a-z]+)");
+  int options = 0;
+  for (std::sregex_iterator found(usage.begin(), usage.end(), option), end; found != end; ++found, ++options) {
+    const std::string name = (*found)[1].str();
+    const auto line =
+        std::ranges::find_if(lines, [&](const std::string& text) { return text.starts_with("  " + name); });
+    ASSERT_NE(line, lines.end()) << name;
+    EXPECT_THAT(*line, HasSubstr("default: ")) << name;
+  }
+  EXPECT_EQ(options, 6);
+  EXPECT_THAT(help, HasSubstr("VELMORA_PASSWORD; default: "));
+}
+
+TEST_F(WatchTest, TheRouterShowsItsUsage) {
+  const ProgramRun run = Run(VELMORA_ROUTER, {"--help"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, "usage: velmora-router [--port N] [--daily SYMBOL=FILE.csv]...\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(WatchTest, ANumberShowsItsValueWithoutATime) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"2.5,D", ",2.5,2.5,2.5,2.5,2.5\n"},
+      {"3M,D", ",3,3,3,3,3\n"},
+  };
+  for (const auto& [request, row] : cases) {
+    const ProgramRun run = Watch({request});
+    ASSERT_EQ(run.exit_code, 0) << request << '\n' << run.err;
+    EXPECT_EQ(run.out, std::string("Time,Open,High,Low,Close,Volume\n") + row + row + row) << request;
+  }
+}
+
+TEST_F(WatchTest, ADateWindowShowsValuesOnlyWithinIt) {
+  // The market stands at 2003-06-18 22:00:00 and has ticks of three days.
+  const struct {
+    const char* request;
+    const char* from;
+    const char* to;
+    bool shows_some;
+  } cases[] = {
+      {"DT(ABC|6/18/2003 21:59:40|6/18/2003 21:59:50)", "2003-06-18 21:59:40", "2003-06-18 21:59:50", true},
+      {"DT(ABC|1/2/2003|6/17/2003 16:00)", "2003-01-02 00:00:00", "2003-06-17 16:00:00", false},
+      {"DT(ABC|6/10/2003|6/13/2003 16:00),D", "2003-06-10 00:00:00", "2003-06-13 16:00:00", true},
+  };
+  for (const auto& [request, from, to, shows_some] : cases) {
+    const ProgramRun run = Watch({"--records", "60", request});
+    ASSERT_EQ(run.exit_code, 0) << request << '\n' << run.err;
+    const std::vector<std::string> shown = TimesWithValues(run.out);
+    EXPECT_EQ(shown.empty(), !shows_some) << request << '\n' << run.out;
+    for (const std::string& time : shown) {
+      EXPECT_TRUE(time >= from && time <= to) << request << " shows " << time;
+    }
+  }
+}
+
+// The documents' example, against a market that has traded for some days since the window, as the demo's has.
+TEST_F(WatchTest, TheDocumentedDateWindowShowsItsDays) {
+  static const std::regex example("`(DT\\(ABC\\|(\\d+)/(\\d+)/(\\d+)\\|(\\d+)/(\\d+)/(\\d+)[^`]*\\),D)`");
+  const std::string document = ReadDocument("requests.md");
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(document, found, example));
+  const auto number = [&](int part) { return std::stoi(found[part].str()); };
+  const std::string from = Format("%04d-%02d-%02d", number(4), number(2), number(3));
+  const std::string after_to = Format("%04d-%02d-%02d 23:59:59", number(7), number(5), number(6));
+  const ETime window_end = ETime::FromCalendar(number(7), number(5), number(6), 22, 0, 0);
+  router::MarketRouter later(router::Market(ETime(window_end.value() + 10 * ETime::kDay)));
+
+  const ProgramRun run = Run(VELMORA_WATCH, {"--server", later.address(), "--records", "40", found[1].str()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<std::string> shown = TimesWithValues(run.out);
+  EXPECT_GE(shown.size(), 5u) << run.out;
+  for (const std::string& time : shown) EXPECT_TRUE(time >= from && time < after_to) << time;
+}
+
+TEST_F(WatchTest, AnEndingSignalShutsTheFollowDown) {
+  using namespace std::chrono_literals;
+  for (const auto& [signal, exit_code] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    const TempFolder folder;
+    const auto watch =
+        Start(VELMORA_WATCH, {"--server", market.address(), "--records", "3", "--follow", "60", "ABC,D"}, folder);
+    // The header comes once the set is complete, just before the follow.
+    for (int glance = 0; glance < 300 && watch->out().empty(); ++glance) std::this_thread::sleep_for(100ms);
+    ASSERT_THAT(watch->out(), testing::StartsWith("Time,"));
+    const ProgramRun run = watch->End(signal);
+    EXPECT_EQ(run.exit_code, exit_code);
+    EXPECT_THAT(run.err, EndsWith("Shutting Down...\nShut Down\n"));
+  }
 }
 
 }  // namespace

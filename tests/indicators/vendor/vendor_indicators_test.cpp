@@ -1,31 +1,8 @@
-#include <stdexcept>
-
-#include "../indicator_test.h"
 #include "indicators/vendor/op_jma.h"
-#include "platform/dynamic_library.h"
-#include "platform/path.h"
-#include "platform/process.h"
+#include "vendor_test.h"
 
 namespace velmora {
 namespace {
-
-// The recording library lies where no search finds it. While it is loaded, its bare name means it.
-class VendorTest : public IndicatorTest {
- protected:
-  VendorTest() : library_(JoinPath(JoinPath(HostFolder(), "recording"), vendor::kLibraryName)) {
-    if (!library_) throw std::runtime_error("the recording library is missing");
-    TakeCalls();
-  }
-  ~VendorTest() override {
-    Unload();
-    EXPECT_EQ(library_.Find<int()>("CountOpenSeries")(), 0);
-  }
-
-  std::string TakeCalls() { return library_.Find<const char*()>("TakeCalls")(); }
-
- private:
-  const DynamicLibrary library_;
-};
 
 TEST_F(IndicatorTest, TheVendorsIndicatorsDoNotStartWithoutItsLibrary) {
   for (const Call call : {"JMA(ABC,Close,7,0)", "VEL(ABC,Close,7)", "DMX(ABC,7)"}) EXPECT_TRUE(Refuses(call)) << call;

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "operators/data/op_derived_bars.h"
 #include "operators/framework/input_series.h"
@@ -12,6 +15,7 @@ namespace velmora {
 namespace {
 
 using testing::DoubleEq;
+using testing::Each;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -66,6 +70,44 @@ class OpGivenBars final : public OpSeriesBase {
   InputSeries axis_{*this};
   std::array<Field<double>, 5> parts_;
   bool pending_ = false;
+};
+
+// Ticks numbered from the newest that is held, as a tick series numbers them: an index means a time only once there
+// are ticks, and the test may number them anew. Each tick's close is its minute of the day.
+class OpGivenTicks final : public OpSeriesBase {
+ public:
+  using OpSeriesBase::OpSeriesBase;
+
+  bool Start() override { return fields().Add(close_, "Close"); }
+  OptionalText GetExpr(ExprForm /*form*/) const override { return OptionalText(request().expression()); }
+
+  TimeIndex GetIndex(ETime time) const override {
+    if (times_.empty()) return {0, true};
+    if (time < times_.front()) return {first_, true};
+    const auto after = std::ranges::upper_bound(times_, time);
+    const RecordIndex index = first_ + static_cast<RecordIndex>(after - times_.begin()) - 1;
+    return {index, times_[static_cast<size_t>(index - first_)] != time};
+  }
+  std::optional<ETime> GetETime(RecordIndex i, WhichTime /*which*/) const override {
+    if (i < first_ || i >= first_ + static_cast<RecordIndex>(times_.size())) return std::nullopt;
+    return times_[static_cast<size_t>(i - first_)];
+  }
+
+  // Holds these ticks, oldest first, the newest at index 0.
+  void Number(std::vector<ETime> times) {
+    times_ = std::move(times);
+    first_ = 1 - static_cast<RecordIndex>(times_.size());
+    fields().ClearRange(loaded());
+    for (const RecordIndex i : RecordRange{first_, 0}) close_.Store(i, GetETime(i, {})->time_of_day() / ETime::kMinute);
+    NotifyRangeAdded({first_, 0});
+  }
+
+ private:
+  RangeResult UpdateRange(RecordRange /*range*/) override { return RangeResult::kStarted; }
+
+  std::vector<ETime> times_;
+  RecordIndex first_ = 0;
+  Field<double> close_;
 };
 
 // Has a single field, 42.0 everywhere, as an indicator has.
@@ -284,6 +326,28 @@ TEST_F(DerivedBarsTest, ADateWindowPassesOnlyTheBarsBetweenItsDates) {
       ASSERT_EQ(Value(*set, i, "Close"), row.passed.Contains(i) ? 8 : kNone) << row.dates << " at " << i;
     }
   }
+}
+
+TEST_F(DerivedBarsTest, ADateWindowOverTicksFindsItsPlaceAsTheTicksLoad) {
+  Use<OpGivenTicks>(OpType::kBAS);
+  DefineSymbol("TICKS");
+  const auto set = Watch("DT(TICKS|6/18/2003 10:00|6/18/2003 10:35)", 10);
+  auto& ticks = UnderLock([&]() -> OpGivenTicks& { return Live<OpGivenTicks>(OpType::kBAS); });
+  const auto at = [](int minute) { return ETime::FromCalendar(2003, 6, 18, 10, minute, 0); };
+  // Each tick's close is its minute of the day, so 600 is 10:00; kNone where nothing shows.
+  const auto closes = [&] {
+    std::vector<double> shown;
+    for (const RecordIndex i : RecordRange{-5, 0}) shown.push_back(Value(*set, i, "Close"));
+    return shown;
+  };
+  EXPECT_THAT(closes(), Each(kNone)) << "nothing is loaded";
+  UnderLock([&] { ticks.Number({at(40), at(50)}); });
+  EXPECT_THAT(closes(), Each(kNone)) << "all ticks are later than the window";
+  UnderLock([&] { ticks.Number({at(20), at(30), at(40), at(50)}); });
+  EXPECT_THAT(closes(), ElementsAre(kNone, kNone, 620, 630, kNone, kNone));
+  // A tick that comes between moves the older ones back, and the one that showed at -2 is now 10:40.
+  UnderLock([&] { ticks.Number({at(20), at(30), at(40), at(45), at(50)}); });
+  EXPECT_THAT(closes(), ElementsAre(kNone, 620, 630, kNone, kNone, kNone));
 }
 
 TEST_F(DerivedBarsTest, ARangeOutsideTheDateWindowIsCompleteWithoutARequest) {
