@@ -32,7 +32,7 @@ void DataFolder::CleanDataFolder(bool wipe) const {
   for (const std::string& name : Files().List(folder_)) {
     if (wipe || IsSymbolFile(name)) Files().Remove(PathOf(name));
   }
-  if (!wipe) RemoveLeftoverDrafts(folder_, kScratchPrefix);
+  if (!wipe) RemoveLeftoverDrafts(folder_, kScratchPrefix, DraftTail::kDashAndMore);
 }
 
 bool DataFolder::Stored(bool stored) const {

@@ -17,7 +17,7 @@ Dispatcher::Dispatcher(ReceiveRing& ring, ConnectionLock& lock, const std::atomi
 
 bool Dispatcher::Start() {
   quit_ = false;
-  return thread_.Start(EndingProcessOnFailure([this] { Run(); }), Thread::Priority::kAboveNormal);
+  return thread_.Start(EndingProcessOnFailure("dispatch thread", [this] { Run(); }), Thread::Priority::kAboveNormal);
 }
 
 void Dispatcher::Quit() {

@@ -56,7 +56,7 @@ LogonResult RouterConnection::ConnectAndWaitLogon(uint32_t timeout_ms) {
 bool RouterConnection::LaunchThreads() {
   JoinEndedThreads();
   if (!StartSockets() || !ring_.Allocate(std::max(ring_size_.load(), ReceiveRing::kSafeSize))) return false;
-  auto network_body = EndingProcessOnFailure([this] { RunNetworkThread(); });
+  auto network_body = EndingProcessOnFailure("network thread", [this] { RunNetworkThread(); });
   transport_->ResetCounters();
   disconnection_unreported_ = false;
   // Until both threads exist, this keeps the dispatch thread away from the hooks.

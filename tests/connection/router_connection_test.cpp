@@ -316,9 +316,10 @@ TEST_F(ConnectionTest, AShortageOfMemoryCostsOneMessage) {
   EXPECT_TRUE(connection.IsLoggedOn());
 }
 
-TEST(ThreadFailureDeathTest, AnyOtherExceptionEndsTheProcess) {
-  const auto body = EndingProcessOnFailure([] { throw std::logic_error("a faulty handler"); });
-  EXPECT_EXIT(body(), testing::ExitedWithCode(1), "");
+TEST(ThreadFailureDeathTest, AnyOtherExceptionEndsTheProcessAndSaysWhy) {
+  const auto body = EndingProcessOnFailure("network thread", [] { throw std::logic_error("a faulty handler"); });
+  EXPECT_EXIT(body(), testing::ExitedWithCode(1),
+              "VelmoraClient: the network thread failed \\(a faulty handler\\), so the process ends");
 }
 
 TEST_F(ConnectionTest, DoesNotStartWithoutItsRing) {

@@ -11,7 +11,11 @@ namespace {
 
 constexpr std::string_view kFileName = "VelmoraClient.ini";
 constexpr char kBackupSuffix[] = ".BAK";
-constexpr char kDraftSeparator = '.';  // Then the number of the process that writes the draft.
+// A draft's name is the file's, this mark and the number of the process that writes it. Users keep copies of their own
+// beside the file, such as "VelmoraClient.ini.20240115", so the mark is one that nobody would type.
+constexpr std::string_view kDraftMark = ".~draft-";
+
+std::string DraftPrefixOf(std::string_view file) { return Format("%s%s", file, kDraftMark); }
 
 bool WritePrivately(const std::string& path, std::string_view text) {
   File file = File::Open(path, OpenMode::kCreatePrivate);
@@ -40,13 +44,13 @@ void ConfigurationFile::BackUp() const {
 void ConfigurationFile::RemoveLeftoverDrafts() const {
   const std::string folder(FolderOf(path_));
   for (const std::string& file : {path_, path_ + kBackupSuffix}) {
-    velmora::RemoveLeftoverDrafts(folder, std::string(FileNameOf(file)) + kDraftSeparator);
+    velmora::RemoveLeftoverDrafts(folder, DraftPrefixOf(FileNameOf(file)), DraftTail::kNone);
   }
 }
 
 bool ConfigurationFile::Replace(const std::string& path, std::string_view text) const {
   // Several copies of the host may run from one folder.
-  const std::string draft = Format("%s%c%u", path, kDraftSeparator, CurrentProcessNumber());
+  const std::string draft = Format("%s%u", DraftPrefixOf(path), CurrentProcessNumber());
   if (WritePrivately(draft, text) && Files().Rename(draft, path)) return true;
   if (unstored_) unstored_->Report(FileNameOf(path));
   Files().Remove(draft);

@@ -124,7 +124,7 @@ TEST_F(HostFilesTest, ANormalRunTellsOfNoFile) {
 }
 
 TEST_F(HostFilesTest, TheStartRemovesWhatAKilledHostLeftButNothingThatALiveOneWrites) {
-  const auto draft = [](std::string_view file, uint32_t process) { return Format("%s.%u", file, process); };
+  const auto draft = [](std::string_view file, uint32_t process) { return Format("%s.~draft-%u", file, process); };
   const uint32_t alive = CurrentProcessNumber();
   const std::vector<std::string> left = {draft("VelmoraClient.ini", kEndedProcess),
                                          draft("VelmoraClient.ini.BAK", kEndedProcess), "Old.inf.ETEMP",
@@ -145,6 +145,26 @@ TEST_F(HostFilesTest, TheStartRemovesWhatAKilledHostLeftButNothingThatALiveOneWr
   ASSERT_TRUE(client().Start());
   for (const auto& name : left) EXPECT_FALSE(folder.Has(name)) << name;
   for (const auto& name : kept) EXPECT_TRUE(folder.Has(name)) << name;
+}
+
+// Users keep dated copies and others beside the configuration. Some end in a number that no process has now.
+TEST_F(HostFilesTest, TheStartLeavesTheUsersOwnFilesBesideTheConfiguration) {
+  const std::vector<std::string> users = {"VelmoraClient.ini.20240115",
+                                          "VelmoraClient.ini.2024-01-15",
+                                          "VelmoraClient.ini.BAK.99999999",
+                                          Format("VelmoraClient.ini.%u", kEndedProcess),
+                                          Format("VelmoraClient.ini.BAK.%u", kEndedProcess),
+                                          Format("VelmoraClient.ini.%u-1", kEndedProcess),
+                                          Format("VelmoraClient.ini.~draft-%u.old", kEndedProcess),
+                                          Format("VelmoraClient.ini.~draft-%u-2", kEndedProcess),
+                                          Format("VelmoraClient.ini.~DRAFT-%u", kEndedProcess),
+                                          "VelmoraClient.ini.~draft-",
+                                          "VelmoraClient.ini.~draft-x",
+                                          "VelmoraClient.ini.~",
+                                          "VelmoraClient.ini.old"};
+  for (const auto& name : users) folder.Write(name, "User=alice\n");
+  ASSERT_TRUE(client().Start());
+  for (const auto& name : users) EXPECT_TRUE(folder.Has(name)) << name;
 }
 
 }  // namespace
