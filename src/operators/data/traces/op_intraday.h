@@ -69,6 +69,7 @@ class OpIntraday final : public OpSeriesBase {
   void ForgetBars();
   void BuildForward();
   void BuildBackward();
+  bool IsStray(Position place) const;
   TimeIndex FindBar(const TickEntry& trade, RecordIndex lowest);
   void AddTrade(const TickEntry& trade, TradeOrder order);
   void MarkCorpActions(RecordRange bars);
