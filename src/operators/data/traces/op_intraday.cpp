@@ -111,6 +111,7 @@ void OpIntraday::Build() {
     MarkCorpActions({touched_.first, touched_.last - 1});
   }
   NotifyRangeAdded(std::exchange(touched_, {}));
+  if (std::exchange(forgotten_, false)) DropEmptyNewestBars();
 }
 
 void OpIntraday::ForgetBars() {
@@ -119,6 +120,14 @@ void OpIntraday::ForgetBars() {
   built_.reset();
   stopped_at_floor_.reset();
   bar_ = {};
+  forgotten_ = true;
+}
+
+// Bars built anew may end earlier than before: the trades of the later ones are gone.
+void OpIntraday::DropEmptyNewestBars() {
+  RecordIndex newest = loaded().last;
+  while (newest > loaded().first && !bars_.HasTrades(newest)) --newest;
+  if (newest < loaded().last && bars_.HasTrades(newest)) TrimBack(newest);
 }
 
 void OpIntraday::BuildForward() {

@@ -413,6 +413,16 @@ TEST_F(ForgedHistoryTest, BarsAndTheirAverageComeBackAfterAForgedBlock) {
   }
 }
 
+// A live trade that the server never had leaves no empty bar behind when the bars are built anew from its history.
+TEST_F(ForgedHistoryTest, BarsBuiltAnewEndWithTheirLastTrade) {
+  Tick(TradeAt(30));
+  const auto newest_bar = [&] { return UnderLock([&] { return Live<OpIntraday>(OpType::kIntraday).loaded().last; }); };
+  EXPECT_EQ(newest_bar(), 30);
+  Reply(AskAgain(), {Minutes(12, 0, 8), Minutes(11, 55, 5)});
+  EXPECT_EQ(newest_bar(), 7);
+  ExpectBarsUpTo(7);
+}
+
 class SlowTracesTest : public TracesTest {
  protected:
   SlowTracesTest() { folder.Write("VelmoraClient.ini", "Network=slow\n" + folder.ReadText("VelmoraClient.ini")); }
