@@ -218,6 +218,7 @@ void ClientCore::OnDisconnected() {
   servers_.UpdateIni();
   // The ids in the table are those of the last accepted logon, whatever has been refused since.
   symbols_.OnDisconnected(data_folder_, previous_account_);
+  requests_.awaited().ForgetAll();
   operators_->BroadcastDisconnected();
   subscriptions_.ClearSubscribers();
   notifier_.NotifyDisconnected(IsLogoffForced() ? std::optional(forced_logoff_code()) : std::nullopt);

@@ -184,6 +184,7 @@ std::unique_lock<ConnectionLock> RouterConnection::TryLockForReport() {
 void RouterConnection::ReportDisconnection() {
   if (!disconnection_unreported_.exchange(false)) return;
   logged_on_ = false;
+  logon_awaits_reply_ = false;
   files_.ForgetRequests();
   OnDisconnected();
 }

@@ -226,6 +226,7 @@ class RouterConnection {
   Event threads_ended_{Event::Kind::kManualReset};
 
   std::atomic<bool> logged_on_{false};  // Changed under the connection lock.
+  std::atomic<bool> logon_awaits_reply_{false};
   std::atomic<bool> version_known_{false};
   std::atomic<uint32_t> bytes_received_{0};
   std::atomic<uint32_t> ring_size_{500'000};

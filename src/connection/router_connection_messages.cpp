@@ -59,6 +59,7 @@ bool RouterConnection::SendLogon() {
   host_address_.CreateHostAddressMapping();
   const Ipv4Address host = LogonLogAndHostIP();
   if (!version_known_.exchange(true)) GetOwnVersion();
+  logon_awaits_reply_ = true;
   return SendFrame(logon_.BuildMessage(host));
 }
 
@@ -66,9 +67,10 @@ void RouterConnection::SendLogoff() {
   if (IsConnected()) SendFrame(std::array{ToByte(MessageType::kLogoff)});
 }
 
+// One that no logon awaits is a stray, which must not end a session.
 void RouterConnection::HandleLogonReply(std::span<const uint8_t> message) {
   const auto reply = ParseLogonReply(message);
-  if (!reply) return;
+  if (!reply || !logon_awaits_reply_.exchange(false)) return;
   const bool accepted = reply->result == LogonResult::kAccepted;
   logon_.SetReply(*reply);
   logged_on_ = accepted;

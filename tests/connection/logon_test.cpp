@@ -126,6 +126,16 @@ TEST_F(LogonTest, AsksForCredentialsAndAsksAgainAfterARefusal) {
   EXPECT_EQ(connection.credentials().password, "secret");
 }
 
+// A router can repeat or garble its own frames. Only the reply to a logon that has been sent counts.
+TEST_F(LogonTest, ALogonReplyThatNoLogonAwaitsChangesNothing) {
+  LogOn();
+  router.Send(router::LogonAnswer(LogonResult::kIncorrectPassword));
+  router.Send(router::LogonAnswer(LogonResult::kAccepted));
+  CatchUp();
+  EXPECT_EQ(connection.logons.size(), 1u);
+  EXPECT_TRUE(connection.IsLoggedOn());
+}
+
 TEST_F(LogonTest, AForcedLogoffKeepsEveryLaterLinkSilent) {
   LogOn();
   connection.ForceLogoff(23);

@@ -1,8 +1,11 @@
-// soak SECONDS: host threads use sets of every kind while the router floods, drops the link, falls silent and cuts
-// frames. Afterwards the series must equal the market's record, memory must be steady, and no operator may be left.
+// soak SECONDS [FORGING_SECONDS]: host threads use sets of every kind while the router floods, drops the link, falls
+// silent and cuts frames. Afterwards the series must equal the market's record, memory must be steady, and no operator
+// may be left. Then the router forges frames among its own for a minute, or for FORGING_SECONDS: every set must print
+// again soon after, and the rows that owe nothing to the forged time must equal the market's record.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "end_to_end/market/expected_series.h"
@@ -201,7 +205,115 @@ void ShortenLingering() {
   pVelmoraClient->SetTimer(100);
 }
 
-bool Soak(MarketRouter& market, const RecordedStatus& status, std::chrono::seconds duration) {
+// Counts what a set is told.
+class CountingSink final : public ITRecSetSink {
+ public:
+  void OnNotify(TRecordSet* /*set*/, Kind /*kind*/, int32_t /*a*/, int32_t /*b*/) override { ++heard_; }
+  uint32_t heard() const { return heard_; }
+
+ private:
+  std::atomic<uint32_t> heard_ = 0;
+};
+
+// The time from which a series' rows owe nothing to what came before `moment`: the next bar, after as many bars as
+// an average takes in.
+ETime SettledFrom(std::string_view request, ETime moment) {
+  struct Settling {
+    std::string_view request;
+    uint32_t bar;
+    uint32_t bars_taken_in = 1;
+  };
+  constexpr uint32_t kMinute = ETime::kMinute;
+  constexpr Settling kSettling[] = {
+      {"ABC,1", kMinute},           {"XYZ,5", 5 * kMinute}, {"MA(ABC,Close,10),1", kMinute, 10},
+      {"ABC - XYZ,5", 5 * kMinute}, {"ABC,D", ETime::kDay}, {"XYZ,W", ETime::kWeek},
+  };
+  const auto* settling = std::ranges::find(kSettling, request, &Settling::request);
+  if (settling == std::end(kSettling)) return moment;  // Ticks.
+  const uint32_t next_bar = (moment.value() / settling->bar + settling->bars_taken_in) * settling->bar;
+  return ETime(next_bar);
+}
+
+Rows Since(ETime from, Rows rows) {
+  std::erase_if(rows, [&](const Row& row) { return row.time < from; });
+  return rows;
+}
+
+ETime LastTradeTime(const MarketRouter& market) { return market.RecordOf("ABC").ticks.back().GetETime(); }
+
+// Returns the number of sets that never printed again.
+int CountSilentSets(MarketRouter& market, const std::vector<CountingSink>& sinks) {
+  std::vector<uint32_t> before;
+  for (const CountingSink& sink : sinks) before.push_back(sink.heard());
+  const auto limit = steady_clock::now() + 15s;
+  const auto all_spoke = [&] {
+    for (size_t i = 0; i < sinks.size(); ++i) {
+      if (sinks[i].heard() == before[i]) return false;
+    }
+    return true;
+  };
+  while (!all_spoke() && steady_clock::now() < limit) {
+    market.Advance(1);
+    std::this_thread::sleep_for(50ms);
+  }
+  int silent = 0;
+  for (size_t i = 0; i < sinks.size(); ++i) {
+    if (sinks[i].heard() != before[i]) continue;
+    Complain(Format("%s printed nothing after the forgery", kSeries[i].request));
+    ++silent;
+  }
+  return silent;
+}
+
+int CountMismatchesSince(const Sets& sets, const MarketRouter& market, ETime moment) {
+  const router::Stock abc = market.RecordOf("ABC"), xyz = market.RecordOf("XYZ");
+  const auto limit = steady_clock::now() + 30s;
+  int mismatches = 0;
+  for (size_t i = 0; i < sets.size(); ++i) {
+    const Series& series = kSeries[i];
+    const ETime from = SettledFrom(series.request, moment);
+    const Rows record = Since(from, series.expected(abc, xyz));
+    std::string difference = sets[i] ? "" : "it did not open";
+    const auto agrees = [&] {
+      if (!sets[i]) return false;
+      difference = FirstDifference(Since(from, ReadWindow(*sets[i], series.fields)), record);
+      return difference.empty();
+    };
+    if (HoldsBy(limit, agrees)) continue;
+    Complain(Format("%s, since %s: %s", series.request, from.Format(), difference));
+    ++mismatches;
+  }
+  return mismatches;
+}
+
+// The router sends forged frames among its own, and a new logon with all its replies comes among them. Returns the
+// number of sets that did not recover.
+int Forgery(MarketRouter& market, std::chrono::seconds duration) {
+  std::vector<CountingSink> sinks(kSeries.size());
+  Sets followed = OpenAllSeries();
+  for (size_t i = 0; i < followed.size(); ++i) {
+    if (followed[i]) followed[i]->SetSink(&sinks[i]);
+  }
+  market.Forge(duration);
+  market.DropLinks();
+  for (const auto end = steady_clock::now() + duration; steady_clock::now() < end;) {
+    market.Advance(1);
+    std::this_thread::sleep_for(10ms);
+  }
+  const ETime end_of_forgery = LastTradeTime(market);
+  const int silent = CountSilentSets(market, sinks);
+  // Forged live ticks cannot be told from real ones; the next logon asks again for all that the series hold.
+  market.DropLinks();
+  market.Advance(kSomeMinutes);
+  const int mismatches = CountMismatchesSince(followed, market, end_of_forgery);
+  for (auto& set : followed) set.reset();
+  Report("silent_after_forgery", silent);
+  Report("mismatches_after_forgery", mismatches);
+  return silent + mismatches;
+}
+
+bool Soak(MarketRouter& market, const RecordedStatus& status, std::chrono::seconds duration,
+          std::chrono::seconds forging) {
   ShortenLingering();
   Sets veterans = OpenAllSeries();
   const bool steady = Weather(market, duration);
@@ -214,21 +326,22 @@ bool Soak(MarketRouter& market, const RecordedStatus& status, std::chrono::secon
   mismatches += CountMismatches(newcomers, market, "opened afterwards");
   veterans.clear();
   newcomers.clear();
+  const int unrecovered = Forgery(market, forging);
   const auto logons = static_cast<int64_t>(status.Count(Format("<logon %d>", int{kLogonSuccessful})));
   const int leaked = CountLeakedOperators(market);
 
   Report("reconnects", logons - 1);
   Report("mismatches", mismatches);
   Report("leaked_operators", leaked);
-  return steady && mismatches == 0 && leaked == 0;
+  return steady && mismatches == 0 && unrecovered == 0 && leaked == 0;
 }
 
-bool Run(std::chrono::seconds duration) {
+bool Run(std::chrono::seconds duration, std::chrono::seconds forging) {
   MarketRouter market(router::Market(ETime::FromCalendar(2003, 6, 18, 22, 0, 0)));
   RecordedStatus status;
   const bool logged_on = LogOn(market, status);
   if (!logged_on) Complain("cannot log on");
-  const bool passed = logged_on && Soak(market, status, duration);
+  const bool passed = logged_on && Soak(market, status, duration, forging);
   pVelmoraClient->Shutdown();
   return passed;
 }
@@ -237,10 +350,11 @@ bool Run(std::chrono::seconds duration) {
 }  // namespace velmora
 
 int main(int argc, char** argv) {
-  const int seconds = argc == 2 ? std::atoi(argv[1]) : 0;
-  if (seconds <= 0) {
-    std::fputs("usage: soak SECONDS\n", stderr);
+  const int seconds = argc >= 2 && argc <= 3 ? std::atoi(argv[1]) : 0;
+  const int forging = argc == 3 ? std::atoi(argv[2]) : 60;
+  if (seconds <= 0 || forging <= 0) {
+    std::fputs("usage: soak SECONDS [FORGING_SECONDS]\n", stderr);
     return 2;
   }
-  return velmora::Run(std::chrono::seconds(seconds)) ? 0 : 1;
+  return velmora::Run(std::chrono::seconds(seconds), std::chrono::seconds(forging)) ? 0 : 1;
 }

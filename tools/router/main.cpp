@@ -19,13 +19,14 @@
 namespace velmora::router {
 namespace {
 
-constexpr char kUsage[] = "usage: velmora-router [--port N] [--daily SYMBOL=FILE.csv]...";
+constexpr char kUsage[] = "usage: velmora-router [--port N] [--forge SECONDS] [--daily SYMBOL=FILE.csv]...";
 constexpr UnixTime kServerZoneSeconds = -5 * 3600;
 
-uint16_t ParsePort(std::string_view text) {
-  const auto port = ParseExactInt(text);
-  if (!port || *port < 0 || *port > UINT16_MAX) throw std::runtime_error(Format("'%s' is not a port", text));
-  return static_cast<uint16_t>(*port);
+// `what` is "a port", for instance.
+uint16_t ParseSmallNumber(std::string_view text, const char* what) {
+  const auto number = ParseExactInt(text);
+  if (!number || *number < 0 || *number > UINT16_MAX) throw std::runtime_error(Format("'%s' is not %s", text, what));
+  return static_cast<uint16_t>(*number);
 }
 
 void AddDailyFile(Market& market, std::string_view assignment) {
@@ -44,14 +45,19 @@ void AddDailyFile(Market& market, std::string_view assignment) {
 [[noreturn]] void Run(std::span<char*> arguments) {
   Market market(ETime::FromUtcFields(Clock::Utc() + kServerZoneSeconds));
   uint16_t port = 0;
+  std::chrono::seconds forging{0};
   for (; !arguments.empty(); arguments = arguments.subspan(2)) {
     const std::string_view option = arguments[0];
-    if (arguments.size() < 2 || (option != "--port" && option != "--daily")) throw std::runtime_error(kUsage);
-    if (option == "--port") port = ParsePort(arguments[1]);
+    if (arguments.size() < 2 || (option != "--port" && option != "--daily" && option != "--forge")) {
+      throw std::runtime_error(kUsage);
+    }
+    if (option == "--port") port = ParseSmallNumber(arguments[1], "a port");
+    if (option == "--forge") forging = std::chrono::seconds(ParseSmallNumber(arguments[1], "a number of seconds"));
     if (option == "--daily") AddDailyFile(market, arguments[1]);
   }
 
   MarketRouter router(std::move(market), port);
+  router.Forge(forging);
   std::puts(router.address().c_str());
   std::fflush(stdout);
   for (auto next = std::chrono::steady_clock::now();; router.Advance(1)) {

@@ -13,6 +13,7 @@ namespace {
 
 // How long a thread waits before it looks whether it is still wanted.
 constexpr uint32_t kPollMs = 20;
+constexpr size_t kForgedPerPoll = 16;
 
 bool HasEnded(const std::future<void>& thread) {
   return thread.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -63,6 +64,12 @@ void MarketRouter::FallSilent(std::chrono::milliseconds duration) {
   std::this_thread::sleep_for(duration);
 }
 
+void MarketRouter::Forge(std::chrono::milliseconds duration, uint32_t seed) {
+  const std::lock_guard lock(mutex_);
+  forge_until_ = std::chrono::steady_clock::now() + duration;
+  forge_seed_ = seed;
+}
+
 Stock MarketRouter::RecordOf(std::string_view symbol) const {
   const std::lock_guard lock(mutex_);
   return *market_.Find(symbol);
@@ -88,6 +95,7 @@ void MarketRouter::Serve(TcpSocket socket) {
     const auto message = peer.Receive(std::chrono::milliseconds(kPollMs));
     lock.lock();
     if (!sessions_.contains(&session) || (message && !session.Answer(*message))) break;
+    if (Forging() && !session.Forge(kForgedPerPoll, forge_seed_++)) break;
   }
   sessions_.erase(&session);
 }

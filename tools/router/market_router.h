@@ -37,6 +37,8 @@ class MarketRouter {
   void ResendFirstRecords();
   // Neither answers nor trades for so long, and returns afterwards.
   void FallSilent(std::chrono::milliseconds duration);
+  // For so long from now, mixes forged frames (see Forger) into what every client gets, about 800 a second.
+  void Forge(std::chrono::milliseconds duration, uint32_t seed = 1);
 
   // A copy of the record of a stock, which must exist.
   Stock RecordOf(std::string_view symbol) const;
@@ -44,12 +46,15 @@ class MarketRouter {
  private:
   void AcceptClients();
   void Serve(TcpSocket socket);
+  bool Forging() const { return std::chrono::steady_clock::now() < forge_until_; }
 
   TcpListener listener_;
   std::atomic<bool> stopping_ = false;
   mutable std::mutex mutex_;  // Held while a session answers, so that no tick falls between a reply and its stream.
   Market market_;
   std::set<MarketSession*> sessions_;
+  std::chrono::steady_clock::time_point forge_until_;
+  uint32_t forge_seed_ = 0;  // Raised for each session.
   std::future<void> acceptor_;
 };
 

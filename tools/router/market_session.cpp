@@ -120,6 +120,12 @@ void MarketSession::SendHalfAFrame() {
   Flush();
 }
 
+bool MarketSession::Forge(size_t count, uint32_t seed) {
+  if (!forger_) forger_.emplace(seed);
+  for (const Message& forged : forger_->Forge(count)) Queue(forged);
+  return Flush();
+}
+
 void MarketSession::Dispatch(const Message& request) {
   switch (MessageType{request[0]}) {
     case MessageType::kLogon:
@@ -261,6 +267,11 @@ void MarketSession::Subscribe(SubscriptionKind stream, const Stock& stock) {
 }
 
 void MarketSession::Send(const Message& message) {
+  if (forger_) forger_->Note(message);
+  Queue(message);
+}
+
+void MarketSession::Queue(const Message& message) {
   const std::vector<uint8_t> frame = Frame(message);
   unsent_.insert(unsent_.end(), frame.begin(), frame.end());
 }

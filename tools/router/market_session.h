@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "router/forger.h"
 #include "router/market.h"
 #include "router/peer.h"
 #include "router/tick_sender.h"
@@ -25,6 +27,8 @@ class MarketSession {
   void ResendFirstRecords();
   // Nothing may be sent afterwards.
   void SendHalfAFrame();
+  // Sends so many forged frames. The first call seeds the session's forger. False when the connection is to be closed.
+  [[nodiscard]] bool Forge(size_t count, uint32_t seed);
 
  private:
   void Dispatch(const Message& request);
@@ -43,6 +47,8 @@ class MarketSession {
   const Stock* Resolve(uint32_t& server_id, std::string_view stored_text) const;
   void Subscribe(SubscriptionKind stream, const Stock& stock);
   void Send(const Message& message);
+  // Without showing it to the forger.
+  void Queue(const Message& message);
   void SendUnlessEmpty(const Message& message);
   void Send(const std::vector<Message>& messages);
   bool Flush();
@@ -51,6 +57,7 @@ class MarketSession {
   Peer& peer_;
   std::vector<uint8_t> unsent_;
   std::map<std::pair<SubscriptionKind, uint32_t>, TickSender> streams_;  // By stream and server id.
+  std::optional<Forger> forger_;
   bool follows_top_list_ = false;
   uint32_t steps_ = 0;
 };

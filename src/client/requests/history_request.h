@@ -25,4 +25,7 @@ struct HistoryRequest {
   bool open = false;  // Real-time updates follow even though `to` is given.
 };
 
+// Whether `from` goes out as a count of records rather than as a time.
+bool UsesShortForm(const HistoryRequest& request);
+
 }  // namespace velmora

@@ -54,10 +54,6 @@ class SymbolReference {
   std::string text_;
 };
 
-bool UsesShortForm(const HistoryRequest& request) {
-  return !request.begin_given && request.filter && (request.to == 0 || request.to - request.from < kShortFormSpan);
-}
-
 uint8_t HistoryFlags(const HistoryRequest& request) {
   uint8_t flags = 0;
   if (request.filter) flags |= kFilterFollows;
@@ -84,6 +80,10 @@ uint8_t ChooseMask() {
 }
 
 }  // namespace
+
+bool UsesShortForm(const HistoryRequest& request) {
+  return !request.begin_given && request.filter && (request.to == 0 || request.to - request.from < kShortFormSpan);
+}
 
 bool Requests::SendEcho() { return Send(Begin(MessageType::kServerTime).bytes()); }
 
@@ -123,7 +123,7 @@ bool Requests::SendHistoryRequest(const HistoryRequest& request) {
   out.U8(HistoryFlags(request)).U8(0).U32(OnWire(request.tag));
   symbol.AppendText(out);
   if (request.filter) AppendFilter(out, *request.filter);
-  return SendAndPause(out.bytes(), kHistoryPauseMs);
+  return SendAwaited(request.tag, out.bytes(), kHistoryPauseMs);
 }
 
 bool Requests::SendSnapshotRequest(uint32_t symbol_index, OpTag tag, bool delayed, uint8_t chunk_mask) {
@@ -131,7 +131,7 @@ bool Requests::SendSnapshotRequest(uint32_t symbol_index, OpTag tag, bool delaye
   ByteWriter out = Begin(MessageType::kSnapshot);
   out.U8(kSnapshotForm).U8(delayed).U8(chunk_mask).U32(symbol.server_id()).U32(OnWire(tag));
   symbol.AppendText(out);
-  return SendAndPause(out.bytes(), kSnapshotPauseMs);
+  return SendAwaited(tag, out.bytes(), kSnapshotPauseMs);
 }
 
 bool Requests::SendUnsubscribe(uint32_t server_id, SubscriptionKind kind) {
@@ -180,6 +180,14 @@ bool Requests::SendAndPause(std::span<const uint8_t> message, uint32_t pause_ms)
   if (!Send(message)) return false;
   if (!user_mode_) link_.PauseAfterRequest(pause_ms);
   return true;
+}
+
+bool Requests::SendAwaited(OpTag tag, std::span<const uint8_t> message, uint32_t pause_ms) {
+  const auto type = MessageType{message.front()};
+  awaited_.Expect(tag, type);
+  const bool sent = SendAndPause(message, pause_ms);
+  if (!sent) awaited_.Withdraw(tag, type);
+  return sent;
 }
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 
 #include "client/op_tag.h"
 #include "client/realtime/subscription_kind.h"
+#include "client/requests/awaited_replies.h"
 #include "client/requests/code_table.h"
 #include "client/requests/history_request.h"
 #include "client/requests/logon_upload.h"
@@ -19,7 +20,7 @@ class SymbolTable;
 
 enum class TopListAction : uint8_t { kUnbind = 0, kBind = 2 };
 
-// Builds and sends the client's requests, and keeps the two small tables that requests share with their replies.
+// Builds and sends the client's requests, and keeps the tables that requests share with their replies.
 //
 // Any thread. Every sender answers whether the message went out; none but SendTopicRequest sends while the client
 // is not logged on.
@@ -39,6 +40,7 @@ class Requests {
   bool SendTopicRequest(std::string_view text, uint8_t subtype);
 
   // Outside user mode these two pause the caller afterwards, for 40 and 5 ms, to pace the requests of many operators.
+  // Each of them awaits one reply.
   bool SendHistoryRequest(const HistoryRequest& request);
   bool SendSnapshotRequest(uint32_t symbol_index, OpTag tag, bool delayed, uint8_t chunk_mask);
 
@@ -54,6 +56,7 @@ class Requests {
   bool SendSymbolListRequest(uint8_t kind, std::string_view text, OpTag tag);
   bool SendTopListRequest(uint8_t slot, TopListAction action, OpTag tag);
 
+  AwaitedReplies& awaited() { return awaited_; }
   TopListSlots& top_lists() { return top_lists_; }
   CodeTable& codes() { return codes_; }
 
@@ -65,9 +68,12 @@ class Requests {
   bool Send(std::span<const uint8_t> message);
   bool SendAndPause(std::span<const uint8_t> message, uint32_t pause_ms);
   bool SendCodeRequest(OpTag tag, std::span<const uint16_t> code_indexes);
+  // Sends a request whose reply `tag` awaits.
+  bool SendAwaited(OpTag tag, std::span<const uint8_t> message, uint32_t pause_ms);
 
   ServerLink& link_;
   const SymbolTable& symbols_;
+  AwaitedReplies awaited_;
   TopListSlots top_lists_;
   CodeTable codes_;
   std::atomic<uint8_t> top_list_size_{30};

@@ -42,7 +42,7 @@ class MessageRouter {
   void OnSnapshotReply(Message message);
   void OnLevelIIReply(Message message);
 
-  // False when there is no such operator.
+  // False when there is no such operator, or it awaits no such reply.
   bool Deliver(const std::optional<OperatorReply>& reply, Message message);
   OperatorPort& operators() const;
 

@@ -8,6 +8,7 @@ namespace {
 constexpr uint8_t kBookForm = 0;
 constexpr uint8_t kCodeListForm = 1;
 constexpr uint8_t kByParticipant = 0x01;
+constexpr uint16_t kEndOfHistory = 0xFFFF;
 
 constexpr uint8_t kFirstForcedLogoffCode = 23;
 
@@ -26,11 +27,11 @@ std::optional<OperatorReply> ParseHistoryReply(std::span<const uint8_t> message)
   in.Skip(2);
   const bool delayed = in.U8() != 0;
   in.Skip(1);
-  const bool first_chunk = in.U16() == 0;
+  const uint16_t chunk = in.U16();
   in.Skip(2);
-  OperatorReply reply{OpTag{in.U32()}, {}};
+  OperatorReply reply{OpTag{in.U32()}, {}, /*answers_request=*/true, /*ends_reply=*/chunk == kEndOfHistory};
   const uint32_t server_id = in.U32();
-  if (first_chunk) reply.stream = {server_id, TickStream(delayed)};
+  if (chunk == 0) reply.stream = {server_id, TickStream(delayed)};
   return IfWhole(in, reply);
 }
 
@@ -41,7 +42,10 @@ std::optional<OperatorReply> ParseSnapshotReply(std::span<const uint8_t> message
   in.Skip(1);
   const OpTag tag{in.U32()};
   const uint32_t server_id = in.U32();
-  return IfWhole(in, OperatorReply{tag, {{server_id, TickStream(delayed)}}});
+  return IfWhole(in, OperatorReply{tag,
+                                   {{server_id, TickStream(delayed)}},
+                                   /*answers_request=*/true,
+                                   /*ends_reply=*/true});
 }
 
 std::optional<OperatorReply> ParseSymbolListReply(std::span<const uint8_t> message) {

@@ -9,6 +9,7 @@
 #include "connection/periodic_timer.h"
 #include "foundation/byte_reader.h"
 #include "foundation/etime.h"
+#include "operators/framework/pending_request.h"
 
 namespace velmora {
 
@@ -16,6 +17,7 @@ namespace velmora {
 struct HistoryPart {
   bool ends_reply = false;
   bool opens_reply = false;
+  uint16_t number = 0;
   ETime first_time;
   ETime last_time;
   uint32_t count = 0;                // Of the block's entries, or the number of the update that it brings.
@@ -24,6 +26,26 @@ struct HistoryPart {
 
 // Nothing for a part that is cut short. Bytes after the archive are left alone.
 std::optional<HistoryPart> ParseHistoryPart(ByteReader in);
+
+// Whether the parts of one reply make one run: numbered on from 0, each once, newest first, and within the times that
+// were asked for. A part that breaks the run spoils the whole reply, which is then asked for again: a server that
+// repeats or garbles its frames cannot place stale blocks over newer records that way.
+class ReplyRun {
+ public:
+  // `asked` runs to 0 for the present. No part begins more than a week after `server_now`, which is 0 while it is not
+  // known. False spoils the run.
+  [[nodiscard]] bool Take(const HistoryPart& part, TimeSpan asked, uint64_t server_now);
+  bool spoiled() const { return spoiled_; }
+  // For the next reply.
+  void Reset() { *this = {}; }
+
+ private:
+  bool Fits(const HistoryPart& part, TimeSpan asked, ETime latest) const;
+
+  uint16_t next_ = 0;
+  std::optional<ETime> oldest_;  // The first time of the last part taken.
+  bool spoiled_ = false;
+};
 
 // Tells when the parts that have come make a batch that is due. Runs on the dispatch thread.
 class HistoryBatchTimer {

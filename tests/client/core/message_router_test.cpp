@@ -30,6 +30,12 @@ class MessageRouterTest : public SessionFixture {
     calls.Clear();
   }
 
+  // As if operator 7 had asked for it.
+  void ReceiveAwaited(const Message& message) {
+    client().requests().awaited().Expect(kTag, MessageType{message.front()});
+    Receive(message);
+  }
+
   // The stream that operator 7 follows, which it then leaves.
   std::optional<SubscriptionKind> TakeSubscription() {
     for (const auto kind : {SubscriptionKind::kRealtime, SubscriptionKind::kDelayed, SubscriptionKind::kLevelII}) {
@@ -55,16 +61,44 @@ TEST_F(MessageRouterTest, DeliversRepliesWholeAndSubscribesAsTheirHeadersSay) {
   for (const auto& [message, subscription] : cases) {
     SCOPED_TRACE(testing::PrintToString(message));
     calls.Clear();
-    Receive(message);
+    ReceiveAwaited(message);
     EXPECT_THAT(calls.All(), ElementsAre(Format("message %d of %d bytes for 7", message[0], message.size())));
     EXPECT_EQ(TakeSubscription(), subscription);
   }
 }
 
+// Each request awaits one reply, whose last part ends the wait; a connection that drops ends all waits.
+TEST_F(MessageRouterTest, HandsAnOperatorOnlyTheRepliesThatItsRequestsAwait) {
+  const Message history_end = With(With(kHistory, 4, 0xFF), 5, 0xFF);
+  for (const Message& message : {kHistory, history_end, kSnapshot}) Receive(message);
+  EXPECT_THAT(calls.All(), IsEmpty());
+  EXPECT_EQ(TakeSubscription(), std::nullopt);
+
+  const std::pair<MessageType, std::vector<Message>> replies[] = {
+      {MessageType::kHistory, {kHistory, With(kHistory, 4, 1), history_end}},
+      {MessageType::kSnapshot, {kSnapshot}},
+  };
+  for (const auto& [type, reply] : replies) {
+    SCOPED_TRACE(testing::PrintToString(reply.front()));
+    client().requests().awaited().Expect(kTag, type);
+    for (const Message& message : reply) Receive(message);
+    EXPECT_EQ(calls.All().size(), reply.size());
+    calls.Clear();
+    Receive(reply.front());
+    EXPECT_THAT(calls.All(), IsEmpty());
+  }
+
+  client().requests().awaited().Expect(kTag, MessageType::kHistory);
+  DropConnection();
+  calls.Clear();
+  Receive(kHistory);
+  EXPECT_THAT(calls.All(), IsEmpty());
+}
+
 TEST_F(MessageRouterTest, SubscribesNobodyWhoDeclinedOrIsGone) {
   for (const Delivery answer : {Delivery::kDeclined, Delivery::kNoOperator}) {
     delivery = answer;
-    for (const Message& message : {kHistory, kSnapshot, kBook}) Receive(message);
+    for (const Message& message : {kHistory, kSnapshot, kBook}) ReceiveAwaited(message);
     EXPECT_EQ(TakeSubscription(), std::nullopt);
   }
   client().requests().codes().MarkRequested(5);
@@ -94,18 +128,18 @@ TEST_F(MessageRouterTest, DropsEveryMessageThatIsCutShort) {
 
 TEST_F(MessageRouterTest, ASnapshotThatMayNotStreamIsUnsubscribedByItsServerId) {
   Set(kParamSnapshotStreaming, 0);
-  Receive(With(kSnapshot, 2, 1));
+  ReceiveAwaited(With(kSnapshot, 2, 1));
   EXPECT_THAT(Sent(MessageType::kUnsubscribe), ElementsAre(Message{11, 1, 9, 1, 0, 0}));
 
   client().subscriptions().AddSubscriber(kServerId, OpTag{8}, SubscriptionKind::kRealtime);
-  Receive(kSnapshot);
+  ReceiveAwaited(kSnapshot);
   EXPECT_THAT(Sent(MessageType::kUnsubscribe), IsEmpty());
   EXPECT_EQ(TakeSubscription(), std::nullopt);
 }
 
 TEST_F(MessageRouterTest, StreamsToASubscriberUntilTheConnectionDrops) {
   const Message trade_at_1234 = {30, 9, 1, 0, 0x95, 0, 0, 0, 0, 0, 0, 'n', 0xD2, 0x04};
-  Receive(kHistory);
+  ReceiveAwaited(kHistory);
   calls.Clear();
   Receive(trade_at_1234);
   Receive({27, 0, 9, 1, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8});
@@ -123,14 +157,14 @@ TEST_F(MessageRouterTest, ARecordSentWholeBeforeACutTakesDeltasAfterTheReconnect
                         0x00, 0x78, 0x6D, 0xCA, 0x9A, 0x46, 0xC8, 0x00, 0x00};
   // Record 5: the price rises by 6, a step not yet on its list.
   const Message six_up = {42, 0x15, 0x5C, 0x58, 0x00};
-  Receive(kHistory);
+  ReceiveAwaited(kHistory);
   calls.Clear();
   Receive(full);
   EXPECT_THAT(calls.All(), ElementsAre("tick at 1234 for 7"));
 
   DropConnection();
   LogOn();
-  Receive(kHistory);
+  ReceiveAwaited(kHistory);
   calls.Clear();
   Receive(six_up);
   EXPECT_THAT(calls.All(), ElementsAre("tick at 1240 for 7"));

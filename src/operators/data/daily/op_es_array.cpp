@@ -74,7 +74,7 @@ bool OpESArray::Ask(TimeSpan span) {
                                                             .from = span.from.value(),
                                                             .to = span.to.value(),
                                                             .begin_given = true});
-  if (sent) request_.CountSent();
+  if (sent) request_.Sent(span);
   return sent;
 }
 
@@ -101,10 +101,18 @@ bool OpESArray::OnReplyPart(ByteReader in) {
     return true;
   }
   std::optional<BatchEntry> entry = part ? ReadBlock(*part) : std::nullopt;
-  if (!entry) return false;
+  if (!entry || !TakesPart(*part)) return false;
   batch_.push_back(std::move(*entry));
   if (batch_timer_.OnPartQueued(Clock::Now())) ProcessBatch();
   return true;
+}
+
+// What has come of a spoiled reply is dropped, and the rest of it is not looked at.
+bool OpESArray::TakesPart(const HistoryPart& part) {
+  if (run_.Take(part, request_.answering().value_or(TimeSpan{}), client().GetServerETime())) return true;
+  batch_.clear();
+  batch_timer_.Stop();
+  return false;
 }
 
 // The part's count is the number of the update that it brings.
@@ -116,16 +124,25 @@ std::optional<OpESArray::BatchEntry> OpESArray::ReadBlock(const HistoryPart& par
 }
 
 void OpESArray::OnReplyEnd() {
+  const std::optional<TimeSpan> asked = request_.answering();
   const bool answers_request = request_.CountReplyEnd();
-  if (!batch_.empty()) ProcessBatch();
+  const bool spoiled = run_.spoiled();
+  if (!batch_.empty() && !spoiled) ProcessBatch();
   ForgetReply();
-  if (answers_request) ContinueWith(request_.Finish());
+  if (!spoiled) {
+    if (answers_request) ContinueWith(request_.Finish());
+    return;
+  }
+  if (answers_request) request_.Repeat();
+  const bool sent = asked && Ask(*asked);
+  if (answers_request) request_reached_server_ = sent;
 }
 
 void OpESArray::ForgetReply() {
   batch_.clear();
   batch_timer_.Stop();
   oldest_of_reply_.reset();
+  run_.Reset();
 }
 
 void OpESArray::ProcessBatch() {

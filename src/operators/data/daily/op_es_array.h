@@ -66,6 +66,7 @@ class OpESArray final : public OpSeriesBase {
   static std::optional<BatchEntry> ReadBlock(const HistoryPart& part);
   bool OnChangeNotice(ByteReader in);
   bool OnReplyPart(ByteReader in);
+  bool TakesPart(const HistoryPart& part);
   void OnReplyEnd();
   void ForgetReply();
 
@@ -84,6 +85,7 @@ class OpESArray final : public OpSeriesBase {
   std::optional<ETime> changed_from_;
 
   // Of the reply that is coming in.
+  ReplyRun run_;
   EVector<BatchEntry> batch_;
   HistoryBatchTimer batch_timer_;
   std::optional<RecordIndex> oldest_of_reply_;

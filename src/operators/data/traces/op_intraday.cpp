@@ -73,8 +73,18 @@ void OpIntraday::Recalc(OpInput& /*input*/, RecordRange changed) {
     const std::optional<uint8_t> update = update_type_.At(changed.last);
     const bool meets_built = !changed.Overlap({built_->begin.record, built_->end.record}).empty();
     if (update == OpTraces::kReplaced || (update != OpTraces::kAppendedLive && meets_built)) ForgetBars();
+    // History below a stray trade that stopped the build goes on from it.
+    if (update != OpTraces::kAppendedLive && built_ && IsStray(built_->begin)) stopped_at_floor_.reset();
   }
   Build();
+}
+
+// A trade just before `place` that is older than the records below its own: it has no place in the series, and
+// must not keep the history there out of the bars.
+bool OpIntraday::IsStray(Position place) const {
+  if (place.row == 0 || place.record <= trades_->series().loaded().first) return false;
+  const ETime below = time_z_.At(place.record - 1).value_or(ETime());
+  return ETime(TradeAt({place.record, place.row - 1}).Time * ETime::kMinute) < below;
 }
 
 void OpIntraday::Build() {
@@ -101,6 +111,7 @@ void OpIntraday::Build() {
     MarkCorpActions({touched_.first, touched_.last - 1});
   }
   NotifyRangeAdded(std::exchange(touched_, {}));
+  if (std::exchange(forgotten_, false)) DropEmptyNewestBars();
 }
 
 void OpIntraday::ForgetBars() {
@@ -109,6 +120,14 @@ void OpIntraday::ForgetBars() {
   built_.reset();
   stopped_at_floor_.reset();
   bar_ = {};
+  forgotten_ = true;
+}
+
+// Bars built anew may end earlier than before: the trades of the later ones are gone.
+void OpIntraday::DropEmptyNewestBars() {
+  RecordIndex newest = loaded().last;
+  while (newest > loaded().first && !bars_.HasTrades(newest)) --newest;
+  if (newest < loaded().last && bars_.HasTrades(newest)) TrimBack(newest);
 }
 
 void OpIntraday::BuildForward() {
@@ -131,6 +150,7 @@ void OpIntraday::BuildBackward() {
       // Below the floor the axis is not searched: a trade dated decades back would stretch it over all of them.
       const TimeIndex bar = FindBar(trade, build_floor_.value_or(0));
       if (bar.index < build_floor_.value_or(0)) {
+        if (IsStray(begin)) continue;
         stopped_at_floor_ = build_floor_.value_or(0);
         return;
       }

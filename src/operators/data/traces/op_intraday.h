@@ -67,8 +67,10 @@ class OpIntraday final : public OpSeriesBase {
 
   void Build();
   void ForgetBars();
+  void DropEmptyNewestBars();
   void BuildForward();
   void BuildBackward();
+  bool IsStray(Position place) const;
   TimeIndex FindBar(const TickEntry& trade, RecordIndex lowest);
   void AddTrade(const TickEntry& trade, TradeOrder order);
   void MarkCorpActions(RecordRange bars);
@@ -95,6 +97,7 @@ class OpIntraday final : public OpSeriesBase {
   Bar bar_;                                      // The one found last.
   RecordRange touched_;                          // Changed, but not yet announced.
   bool price_type_changed_ = false;
+  bool forgotten_ = false;  // The bars are being built anew.
 };
 
 }  // namespace velmora

@@ -87,18 +87,19 @@ std::optional<OpTraces::Missing> OpTraces::MissingPartOf(TimeSpan span) const {
 
 bool OpTraces::Ask(Missing missing) {
   const auto [from, to] = missing.span;
-  const bool sent = client().requests().SendHistoryRequest(
-      {.kind = granularity_ == 0 ? HistoryKind::kTicks : HistoryKind::kMinuteTrades,
-       .symbol_index = symbol_.index(),
-       .tag = tag(),
-       .from = (from == ETime() ? to : from).value(),
-       .to = to.value(),
-       .interval = granularity_,
-       .delayed = symbol_.delayed(),
-       .filter = scope_->filtered() ? &scope_->filter : nullptr,
-       .extend = missing.extends,
-       .begin_given = request().range.begin_given});
-  if (sent) request_.CountSent();
+  const HistoryRequest history{.kind = granularity_ == 0 ? HistoryKind::kTicks : HistoryKind::kMinuteTrades,
+                               .symbol_index = symbol_.index(),
+                               .tag = tag(),
+                               .from = (from == ETime() ? to : from).value(),
+                               .to = to.value(),
+                               .interval = granularity_,
+                               .delayed = symbol_.delayed(),
+                               .filter = scope_->filtered() ? &scope_->filter : nullptr,
+                               .extend = missing.extends,
+                               .begin_given = request().range.begin_given};
+  const bool sent = client().requests().SendHistoryRequest(history);
+  // The last entries that a short request gets may be of any time.
+  if (sent) request_.Sent({ETime(UsesShortForm(history) ? 0 : history.from), to});
   return sent;
 }
 

@@ -74,6 +74,7 @@ class OpTraces final : public OpSeriesBase {
   void OnChangeNotice(ByteReader in);
 
   bool OnHistory(ByteReader in);
+  bool TakesPart(const HistoryPart& part);
   std::optional<TraceChunk> ReadChunk(const HistoryPart& part) const;
   void OnHistoryEnd();
   void CloseBatch();
@@ -83,6 +84,7 @@ class OpTraces final : public OpSeriesBase {
   void PlaceFirstBatch();
   void PlaceOlderBatch();
   void ReplaceWithBatch();
+  bool EndsTheSeries(RecordIndex newest, ETime batch_end) const;
   RecordRange StoreBatch(RecordIndex oldest, UpdateType type);
   void AddMsgData(RecordIndex index, TraceChunk chunk, UpdateType type);
   void CarryOverLiveTicks();
@@ -101,6 +103,7 @@ class OpTraces final : public OpSeriesBase {
   bool request_reached_server_ = false;  // On the present connection.
   std::optional<ETime> earliest_change_;
 
+  ReplyRun run_;               // Of the reply that is coming in.
   EVector<TraceChunk> queue_;  // Received but not yet placed, newest first.
   HistoryBatchTimer batch_timer_;
   bool early_block_ = false;  // Record 0 was made by a tick that came ahead of all history.

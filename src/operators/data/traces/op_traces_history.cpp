@@ -28,11 +28,22 @@ bool OpTraces::OnHistory(ByteReader in) {
   const std::optional<HistoryPart> part = ParseHistoryPart(in);
   if (part && part->ends_reply) {
     OnHistoryEnd();
-  } else if (auto chunk = part ? ReadChunk(*part) : std::nullopt) {
-    queue_.push_back(std::move(*chunk));
-    if (batch_timer_.OnPartQueued(Clock::Now())) FlushPending();
+    return scope_->live;
   }
+  auto chunk = part ? ReadChunk(*part) : std::nullopt;
+  if (!chunk) return scope_->live;
+  if (!TakesPart(*part)) return false;
+  queue_.push_back(std::move(*chunk));
+  if (batch_timer_.OnPartQueued(Clock::Now())) FlushPending();
   return scope_->live;
+}
+
+// What has come of a spoiled reply is dropped, and the rest of it is not looked at.
+bool OpTraces::TakesPart(const HistoryPart& part) {
+  if (run_.Take(part, request_.answering().value_or(TimeSpan{}), client().GetServerETime())) return true;
+  batch_timer_.Stop();
+  ClearQueue();
+  return false;
 }
 
 // The part's count of entries is not used: the block knows better.
@@ -45,11 +56,19 @@ std::optional<OpTraces::TraceChunk> OpTraces::ReadChunk(const HistoryPart& part)
 }
 
 void OpTraces::OnHistoryEnd() {
+  const std::optional<TimeSpan> asked = request_.answering();
   // Placing the batch may start a request, which this reply does not answer.
   const bool answers_request = request_.CountReplyEnd();
   answered_ = true;
-  CloseBatch();
-  if (answers_request) ContinueWith(request_.Finish());
+  const bool spoiled = std::exchange(run_, {}).spoiled();
+  if (!spoiled) {
+    CloseBatch();
+    if (answers_request) ContinueWith(request_.Finish());
+    return;
+  }
+  if (answers_request) request_.Repeat();
+  const bool sent = asked && Ask({*asked});
+  if (answers_request) request_reached_server_ = sent;
 }
 
 void OpTraces::CloseBatch() {
@@ -106,12 +125,28 @@ void OpTraces::ReplaceWithBatch() {
   const TimeSpan overwritten{TimeA(oldest), batch.from};
 
   const RecordIndex newest = oldest + static_cast<RecordIndex>(queue_.size()) - 1;
-  const bool ends_the_series = newest >= before.last || batch.to > TimeA(newest + 1);
+  const bool ends_the_series = EndsTheSeries(newest, batch.to);
   if (ends_the_series) CarryOverLiveTicks();
   const RecordRange stored = StoreBatch(oldest, kReplaced);
-  if (ends_the_series && newest < before.last) DropRecordsAbove(newest);
+  const bool drops_records = ends_the_series && newest < before.last;
+  if (drops_records) DropRecordsAbove(newest);
   NotifyRangeAdded(stored, newest > before.last ? Audience::kSpanningSetsOnly : Audience::kAllSets);
-  if (overwritten.from < overwritten.to) RequestUpdate(overwritten);
+  const bool has_gap = overwritten.from < overwritten.to;
+  if (drops_records && scope_->live) {
+    // Live ticks that were in the dropped records may be missing from the reply. All is asked for again, as after a
+    // logon, from the gap or else from the newest record kept.
+    Rerequest(has_gap ? overwritten.from : ETime(TimeA(newest).value() + 1));
+  } else if (has_gap) {
+    RequestUpdate(overwritten);
+  }
+}
+
+// The records above `newest` are then stale. A live series' newest record is live, and only the newest part of a
+// reply that reaches its start can take its place: counting the chunks of a reply proves nothing.
+bool OpTraces::EndsTheSeries(RecordIndex newest, ETime batch_end) const {
+  const RecordIndex last = loaded().last;
+  if (scope_->live) return queue_.front().opens_reply && batch_end >= TimeA(last);
+  return newest >= last || batch_end > TimeA(newest + 1);
 }
 
 void OpTraces::CarryOverLiveTicks() {

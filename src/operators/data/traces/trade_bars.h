@@ -28,6 +28,9 @@ class TradeBars {
   // `adjustment` brings the bar's prices into today's terms.
   void Add(RecordIndex bar, const TickEntry& trade, std::optional<double> adjustment, TradeOrder order);
 
+  // Whether any trade has entered the bar.
+  bool HasTrades(RecordIndex bar) const { return close_.Has(bar) || volume_.Has(bar) || filter_high_.Has(bar); }
+
   void MarkCorpAction(RecordIndex bar, const CorpAction& action);
   bool IsCorpActionField(FieldIndex field) const;
   std::optional<std::string> CorpActionText(RecordIndex bar) const;

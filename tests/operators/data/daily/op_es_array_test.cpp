@@ -41,9 +41,9 @@ class OpESArrayTest : public DailyTest {
 };
 
 TEST_F(OpESArrayTest, ReadsAHandMadeHeaderAndAsksOnlyForOlderDays) {
-  Want(June(16));
+  Want(ETime(0x1FFFFF00));
   const router::DailyRequest request = OnlyRequest();
-  EXPECT_EQ(std::pair(request.from, request.to), std::pair(June(16), ETime()));
+  EXPECT_EQ(std::pair(request.from, request.to), std::pair(ETime(0x1FFFFF00), ETime()));
   EXPECT_TRUE(blocks->IsRequestPending());
 
   router::Message part = router::DailyPart(request, 0, JuneDays({16}));

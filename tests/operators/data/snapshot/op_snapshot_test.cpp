@@ -68,6 +68,14 @@ class OpSnapshotTest : public ConnectedOperatorTest {
     sink.Take();
   }
 
+  // The server says that the summary has changed, and the operator asks again for all that it holds. Only so may a
+  // reply come that it has not asked for itself.
+  void NoticeAChange() {
+    manager().DeliverMessage(OpTag{request.tag}, MessageType::kSecondSubscriberRecord, {});
+    PassTime(10'000);
+    ASSERT_THAT(Asked(), ElementsAre(11));
+  }
+
   // The chunk masks of the requests since the last call.
   std::vector<int> Asked() {
     std::vector<int> masks;
@@ -178,6 +186,7 @@ TEST_F(OpSnapshotTest, ANewDayHasItsOwnGapAndAsksForWhatItLost) {
   OpenAndFill();
   EXPECT_EQ(Text(kGap), "+1.00");
   day = {.day = 101, .slots = {{0, 1150}}};
+  NoticeAChange();
   Answer(1);
   EXPECT_EQ(Text(kGap), "-0.50");
   EXPECT_EQ(set->GetETime(), 101u * 43200);
@@ -187,11 +196,13 @@ TEST_F(OpSnapshotTest, ANewDayHasItsOwnGapAndAsksForWhatItLost) {
 TEST_F(OpSnapshotTest, AnotherPriceTypeReplacesTheSummaryButACutReplyDoesNot) {
   OpenAndFill();
   day.price_type = 13;
+  NoticeAChange();
   router::Message cut = router::SnapshotAnswer(request, day);
   cut.resize(19);
   Receive(cut);
   EXPECT_EQ(Text(kLast), "12.00");
 
+  NoticeAChange();
   Answer(4);
   EXPECT_EQ(Text(kLast), "none");
   ASSERT_THAT(Asked(), ElementsAre(15));
@@ -232,6 +243,7 @@ TEST_F(OpSnapshotTest, TheHostCanCallItsOwnSink) {
 TEST_F(OpSnapshotTest, AnUnexpectedDelayEndsTheSubscriptionAndAsksAgain) {
   OpenAndFill();
   EXPECT_EQ(Subscribers(), 1u);
+  NoticeAChange();
   request.delayed = true;
   Answer(1);
   EXPECT_EQ(Subscribers(), 0u);

@@ -302,6 +302,127 @@ TEST_F(TracesTest, HistoryCutsFourDecimalPricesToTwoWhenTheMachineAsks) {
   EXPECT_EQ(bars->GetPriceType(bars->GetFieldIx("Close")), kPriceType2Decimals);
 }
 
+// A live series of one-minute bars from 11:50 to 12:07, with one trade a minute: a first reply of two blocks, live
+// trades, a second reply after a change notice that split off the block of 12:00, and more live trades. The trade of
+// bar n, n minutes after noon, costs 12.00 and n cents.
+class ForgedHistoryTest : public TracesTest {
+ protected:
+  static constexpr int32_t kFirstBar = -10;  // 11:50
+
+  void SetUp() override {
+    TracesTest::SetUp();
+    average = Open("MA(ABC,Close,3),1", AutoUpdate::kFixed);
+    average->Init(20, 0);
+    bars = OpenBars("ABC,1", 20);
+    Reply(OnlyRequest(), {Minutes(11, 55, 5), Minutes(11, 50, 5)});
+    Reply(OnlyRequest(), {});  // Nothing older.
+    for (const TickEntry& trade : Minutes(12, 0, 5)) Tick(trade);
+    last_request = AskAgain();
+    Reply(last_request, {Minutes(12, 0, 5), Minutes(11, 55, 5)});
+    for (const TickEntry& trade : Minutes(12, 5, 3)) Tick(trade);
+    ExpectBarsUpTo(7);
+  }
+
+  static TickEntry TradeAt(int bar) {
+    return Trade(ETime(static_cast<uint32_t>(At(12, 0).value() + bar * int64_t{ETime::kMinute})), 1200 + bar);
+  }
+  static Ticks Minutes(int hour, int minute, int count) {
+    Ticks trades;
+    for (int bar = (hour - 12) * 60 + minute; count-- > 0; ++bar) trades.push_back(TradeAt(bar));
+    return trades;
+  }
+
+  // A change notice, and the request that follows it.
+  router::TraceRequest AskAgain() {
+    Receive(router::TraceChangeNotice(kServerId, At(11, 56)));
+    PassTime(0);
+    return OnlyRequest();
+  }
+
+  // Every bar up to `last` has its one trade, except those in `skipped`.
+  void ExpectBarsUpTo(int last, std::initializer_list<int> skipped = {}) {
+    for (int bar = kFirstBar; bar <= last; ++bar) {
+      if (std::ranges::find(skipped, bar) != skipped.end()) continue;
+      EXPECT_EQ(Read(*bars, bar, {"Close", "Volume"}), (Values{TradeAt(bar).Price, 100})) << "bar " << bar;
+    }
+  }
+
+  // The first reply's newest block as a router that has lost its place sends it again, later than it was sent:
+  // it reaches into the block that now follows it.
+  static router::Message StaleBlock(const router::TraceRequest& request, uint16_t number) {
+    return router::TracePart(request, number, At(11, 55), At(12, 1), Minutes(11, 55, 6));
+  }
+
+  std::unique_ptr<TRecordSet> bars;
+  std::unique_ptr<TRecordSet> average;
+  router::TraceRequest last_request;
+};
+
+TEST_F(ForgedHistoryTest, AReplyThatNoRequestAwaitsChangesNothing) {
+  Receive(StaleBlock(last_request, 0));
+  Receive(router::HistoryEnd(last_request));
+  Tick(TradeAt(8));
+  ExpectBarsUpTo(8);
+  EXPECT_TRUE(Sent(MessageType::kHistory).empty());
+}
+
+// It reaches the live block by its times, and so takes its place; the rest of that block is asked for again.
+TEST_F(ForgedHistoryTest, AStaleBlockThatDropsTheLiveOneIsFollowedByAFreshRequest) {
+  const router::TraceRequest refresh = AskAgain();
+  Receive(StaleBlock(refresh, 0));
+  Receive(router::HistoryEnd(refresh));
+
+  const router::TraceRequest again = OnlyRequest();
+  EXPECT_EQ(again.from.value(), At(11, 55).value() + 1);
+  EXPECT_EQ(again.to, ETime());
+  Reply(again, {Minutes(12, 0, 8), Minutes(11, 55, 5)});
+  Tick(TradeAt(8));
+  ExpectBarsUpTo(8);
+}
+
+TEST_F(ForgedHistoryTest, AReplyWithABlockTwiceIsDroppedAndAskedForAgain) {
+  const router::TraceRequest refresh = AskAgain();
+  SendChunk(refresh, 0, Minutes(12, 0, 8));
+  SendChunk(refresh, 1, Minutes(11, 55, 5));
+  SendChunk(refresh, 1, Minutes(11, 55, 5));
+  Receive(router::HistoryEnd(refresh));
+  ExpectBarsUpTo(7);
+
+  const router::TraceRequest again = OnlyRequest();
+  EXPECT_EQ(std::pair(again.from, again.to), std::pair(refresh.from, refresh.to));
+  Reply(again, {Minutes(12, 0, 8), Minutes(11, 55, 5)});
+  ExpectBarsUpTo(7);
+}
+
+// A forged block says that it begins at 13:00, and holds a trade of ten years ago. It drops the blocks that it claims
+// to follow, and the reply to the request that follows is placed before it. The bars are built anew from all that the
+// series holds, but for the minute of the forged block's other trade.
+TEST_F(ForgedHistoryTest, BarsAndTheirAverageComeBackAfterAForgedBlock) {
+  const router::TraceRequest refresh = AskAgain();
+  const Ticks forged{Trade(ETime::FromCalendar(1993, 6, 18, 12, 0), 1), Trade(At(12, 1), 1)};
+  Receive(router::TracePart(refresh, 0, At(13, 0), At(13, 5), forged));
+  Receive(router::HistoryEnd(refresh));
+
+  Reply(OnlyRequest(), {Minutes(12, 0, 8), Minutes(11, 55, 5), Minutes(11, 50, 5)});
+  Tick(TradeAt(8));
+  ExpectBarsUpTo(8, {1});
+  for (const int bar : {0, 5, 8}) {
+    double value = 0;
+    EXPECT_TRUE(average->GetRecDouble(bar, 0, &value)) << "bar " << bar;
+    EXPECT_DOUBLE_EQ(value, (TradeAt(bar - 2).Price + TradeAt(bar - 1).Price + TradeAt(bar).Price) / 300.0);
+  }
+}
+
+// A live trade that the server never had leaves no empty bar behind when the bars are built anew from its history.
+TEST_F(ForgedHistoryTest, BarsBuiltAnewEndWithTheirLastTrade) {
+  Tick(TradeAt(30));
+  const auto newest_bar = [&] { return UnderLock([&] { return Live<OpIntraday>(OpType::kIntraday).loaded().last; }); };
+  EXPECT_EQ(newest_bar(), 30);
+  Reply(AskAgain(), {Minutes(12, 0, 8), Minutes(11, 55, 5)});
+  EXPECT_EQ(newest_bar(), 7);
+  ExpectBarsUpTo(7);
+}
+
 class SlowTracesTest : public TracesTest {
  protected:
   SlowTracesTest() { folder.Write("VelmoraClient.ini", "Network=slow\n" + folder.ReadText("VelmoraClient.ini")); }

@@ -1,0 +1,68 @@
+#include "router/forger.h"
+
+#include <algorithm>
+
+#include "connection/message_type.h"
+
+namespace velmora::router {
+namespace {
+
+constexpr uint8_t kIgnoredLogoffCode = 22;
+constexpr size_t kLongestMadeUp = 64;
+
+// A forced log-off is a command that no client may doubt, so it keeps a code that the client ignores.
+Message Harmless(Message message) {
+  if (MessageType{message.front()} == MessageType::kLogoff && message.size() > 1) {
+    message[1] = std::min(message[1], kIgnoredLogoffCode);
+  }
+  return message;
+}
+
+}  // namespace
+
+void Forger::Note(const Message& genuine) {
+  if (genuine.empty()) return;
+  if (sent_.size() < kMessagesKept) return sent_.push_back(genuine);
+  sent_[next_slot_] = genuine;
+  next_slot_ = (next_slot_ + 1) % kMessagesKept;
+}
+
+std::vector<Message> Forger::Forge(size_t count) {
+  std::vector<Message> forged;
+  for (size_t i = 0; i < count; ++i) {
+    const bool copies = !sent_.empty() && Below(4) != 0;
+    forged.push_back(Harmless(copies ? Mutate(sent_[Below(sent_.size())]) : MakeUp()));
+  }
+  return forged;
+}
+
+// Most copies keep their type, so that they reach whoever the original was for.
+Message Forger::Mutate(Message copy) {
+  switch (Below(8)) {
+    case 0:
+      copy.resize(1 + Below(copy.size()));
+      break;
+    case 1:
+      copy.resize(copy.size() + 1 + Below(16), static_cast<uint8_t>(random_()));
+      break;
+    case 2:
+      StampType(copy);
+      break;
+    default:
+      for (size_t changes = 1 + Below(3); changes > 0; --changes) {
+        copy[Below(copy.size())] = static_cast<uint8_t>(random_());
+      }
+  }
+  return copy;
+}
+
+Message Forger::MakeUp() {
+  Message message(1 + Below(kLongestMadeUp));
+  std::ranges::generate(message, [&] { return static_cast<uint8_t>(random_()); });
+  StampType(message);
+  return message;
+}
+
+void Forger::StampType(Message& message) { message.front() = next_type_++; }
+
+}  // namespace velmora::router
