@@ -1,5 +1,6 @@
 // The calls that docs/indicators.md writes out, each read as the indicator reads its arguments, so that the document
-// cannot name an argument that is not read, leave one out, or promise a default that does not hold.
+// cannot name an argument that is not read, leave one out, or promise a default that does not hold. The document
+// names the outside library's indicators too, so this runs where that library can be loaded.
 
 #include <fstream>
 #include <map>
@@ -11,7 +12,7 @@
 #include "indicators/op_ama.h"
 #include "indicators/op_vola.h"
 #include "indicators/op_vwap.h"
-#include "vendor/vendor_test.h"
+#include "vendor_test.h"
 
 namespace velmora {
 namespace {
