@@ -1,5 +1,7 @@
 #include "operators/data/history_parts.h"
 
+#include <algorithm>
+
 namespace velmora {
 namespace {
 
@@ -23,8 +25,10 @@ std::optional<HistoryPart> ParseHistoryPart(ByteReader in) {
   return part;
 }
 
-bool ReplyRun::Take(const HistoryPart& part, TimeSpan asked, uint64_t server_now) {
-  const ETime latest = server_now == 0 ? ETime(UINT32_MAX) : ETime(static_cast<uint32_t>(server_now + kLongestAhead));
+bool ReplyRun::Take(const HistoryPart& part, TimeSpan asked, std::optional<uint64_t> server_now) {
+  const ETime latest = server_now
+                           ? ETime(static_cast<uint32_t>(std::min<uint64_t>(*server_now + kLongestAhead, UINT32_MAX)))
+                           : ETime(UINT32_MAX);
   spoiled_ = spoiled_ || !Fits(part, asked, latest);
   if (spoiled_) return false;
   ++next_;

@@ -32,9 +32,9 @@ std::optional<HistoryPart> ParseHistoryPart(ByteReader in);
 // repeats or garbles its frames cannot place stale blocks over newer records that way.
 class ReplyRun {
  public:
-  // `asked` runs to 0 for the present. No part begins more than a week after `server_now`, which is 0 while it is not
-  // known. False spoils the run.
-  [[nodiscard]] bool Take(const HistoryPart& part, TimeSpan asked, uint64_t server_now);
+  // `asked` runs to 0 for the present. No part begins more than a week after `server_now`, where the server has told
+  // its time. False spoils the run.
+  [[nodiscard]] bool Take(const HistoryPart& part, TimeSpan asked, std::optional<uint64_t> server_now);
   bool spoiled() const { return spoiled_; }
   // For the next reply.
   void Reset() { *this = {}; }

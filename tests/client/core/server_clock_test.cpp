@@ -40,6 +40,15 @@ TEST_F(ServerClockTest, RunsOnFromHalfTheRoundTripAgo) {
   EXPECT_EQ(ETime(server.GetServerETime()), ETime::FromCalendar(2004, 1, 1, 0, 0, 4));
 }
 
+// Before it, the time for operators counts from 1801 and would pass for a moment of that year.
+TEST_F(ServerClockTest, KnowsNoTimeUntilTheServerTellsIt) {
+  clock.Advance(10'000);
+  EXPECT_EQ(server.GetKnownServerETime(), std::nullopt);
+  Synchronize(400);
+  clock.Advance(15'000);
+  EXPECT_EQ(server.GetKnownServerETime(), ETime::FromCalendar(2004, 1, 1, 0, 0, 4).value());
+}
+
 TEST_F(ServerClockTest, StandsAtTheLastTurnOfAMinuteWhileLoggedOff) {
   SetTimeZoneMinutes(-60);
   EXPECT_EQ(Read(true), "0-0-0 (0) 0:0:0.0");

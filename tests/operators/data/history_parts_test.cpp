@@ -90,6 +90,10 @@ TEST(HistoryPartsTest, AReplyRunsOnFromItsNewestPartOrIsSpoiled) {
     EXPECT_EQ(run.spoiled(), test.taken < test.parts.size()) << test.what;
   }
 
+  // While the server has not told its time, no part is too far ahead.
+  ReplyRun unknown_clock;
+  EXPECT_TRUE(unknown_clock.Take(part(0, 2000 + 302'401, 2000 + 302'402), {ETime(1000), ETime()}, std::nullopt));
+
   // A reply for a span that ends begins no later than its end.
   for (const auto& [first, taken] : {std::pair(1100u, true), std::pair(1101u, false)}) {
     ReplyRun run;

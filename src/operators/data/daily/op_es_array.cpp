@@ -109,7 +109,7 @@ bool OpESArray::OnReplyPart(ByteReader in) {
 
 // What has come of a spoiled reply is dropped, and the rest of it is not looked at.
 bool OpESArray::TakesPart(const HistoryPart& part) {
-  if (run_.Take(part, request_.answering().value_or(TimeSpan{}), client().GetServerETime())) return true;
+  if (run_.Take(part, request_.answering().value_or(TimeSpan{}), client().GetKnownServerETime())) return true;
   batch_.clear();
   batch_timer_.Stop();
   return false;
@@ -129,12 +129,17 @@ void OpESArray::OnReplyEnd() {
   const bool spoiled = run_.spoiled();
   if (!batch_.empty() && !spoiled) ProcessBatch();
   ForgetReply();
-  if (!spoiled) {
+  // A reply that comes spoiled again is left as it is, so that no server can keep us asking.
+  const bool ask_again = spoiled && asked && !asked_again_;
+  asked_again_ = ask_again;
+  if (!ask_again) {
     if (answers_request) ContinueWith(request_.Finish());
+    // A stale copy of an older reply looks just like one that tells of days the server has withdrawn: ask once more.
+    if (std::exchange(dropped_records_, false)) Ask({TimeA(loaded().last), kThePresent});
     return;
   }
   if (answers_request) request_.Repeat();
-  const bool sent = asked && Ask(*asked);
+  const bool sent = Ask(*asked);
   if (answers_request) request_reached_server_ = sent;
 }
 
@@ -158,7 +163,10 @@ void OpESArray::ProcessBatch() {
   // Only the first batch of a refresh tells where the history ends now.
   const bool tells_end = type == kRefreshed && !oldest_of_reply_;
   oldest_of_reply_ = oldest;
-  if (tells_end && stored.last < before.last) DropRecordsAbove(stored.last);
+  if (tells_end && stored.last < before.last) {
+    DropRecordsAbove(stored.last);
+    dropped_records_ = true;
+  }
   NotifyRangeAdded(stored, tells_end && stored.last > before.last ? Audience::kSpanningSetsOnly : Audience::kAllSets);
 }
 
@@ -192,6 +200,7 @@ void OpESArray::DropRecordsAbove(RecordIndex index) {
 
 void OpESArray::ClearRecords() {
   ForgetReply();
+  dropped_records_ = false;
   fields().RemoveAllRecords();
   blocks_.clear();
 }

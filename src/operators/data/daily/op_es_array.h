@@ -86,9 +86,11 @@ class OpESArray final : public OpSeriesBase {
 
   // Of the reply that is coming in.
   ReplyRun run_;
+  bool asked_again_ = false;  // For a spoiled reply, whose span the next reply brings.
   EVector<BatchEntry> batch_;
   HistoryBatchTimer batch_timer_;
   std::optional<RecordIndex> oldest_of_reply_;
+  bool dropped_records_ = false;  // Above those that the reply has placed.
 
   EMap<RecordIndex, std::unique_ptr<ESArrayBlock>> blocks_;  // Owns what `es_array_` points at.
   Field<uint8_t> update_type_;

@@ -40,7 +40,7 @@ bool OpTraces::OnHistory(ByteReader in) {
 
 // What has come of a spoiled reply is dropped, and the rest of it is not looked at.
 bool OpTraces::TakesPart(const HistoryPart& part) {
-  if (run_.Take(part, request_.answering().value_or(TimeSpan{}), client().GetServerETime())) return true;
+  if (run_.Take(part, request_.answering().value_or(TimeSpan{}), client().GetKnownServerETime())) return true;
   batch_timer_.Stop();
   ClearQueue();
   return false;
@@ -61,13 +61,16 @@ void OpTraces::OnHistoryEnd() {
   const bool answers_request = request_.CountReplyEnd();
   answered_ = true;
   const bool spoiled = std::exchange(run_, {}).spoiled();
-  if (!spoiled) {
+  // A reply that comes spoiled again is left as it is, so that no server can keep us asking.
+  const bool ask_again = spoiled && asked && !asked_again_;
+  asked_again_ = ask_again;
+  if (!ask_again) {
     CloseBatch();
     if (answers_request) ContinueWith(request_.Finish());
     return;
   }
   if (answers_request) request_.Repeat();
-  const bool sent = asked && Ask({*asked});
+  const bool sent = Ask({*asked});
   if (answers_request) request_reached_server_ = sent;
 }
 

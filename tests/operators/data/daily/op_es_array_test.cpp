@@ -115,10 +115,18 @@ TEST_F(OpESArrayTest, ARefreshInTwoBatchesKeepsWhatItsFirstBatchStored) {
   EXPECT_EQ(Column(*blocks, "UpdateType", {-3, -2}), (Values{255, 0}));
 }
 
-TEST_F(OpESArrayTest, ARefreshThatEndsEarlierDropsTheNewerBlocks) {
+// A stale copy of an older reply would do the same, so the days from the newest one kept are asked for once more.
+TEST_F(OpESArrayTest, ARefreshThatEndsEarlierDropsTheNewerBlocksAndAsksOnceMore) {
   Load({12, 11, 10});
-  Reply(ChangeFrom(June(11, 12)), {JuneDays({11})});
+  const router::DailyRequest refresh = ChangeFrom(June(11, 12));
+  Reply(refresh, {JuneDays({11})});
   EXPECT_EQ(Starts(), (std::vector{10, 11}));
+
+  const router::DailyRequest again = OnlyRequest();
+  EXPECT_EQ(std::pair(again.from, again.to), std::pair(June(11), refresh.to));
+  Reply(again, {JuneDays({12}), JuneDays({11})});
+  EXPECT_EQ(Starts(), (std::vector{10, 11, 12}));
+  EXPECT_TRUE(Requests().empty());
 }
 
 // Days asked for twice would come back as a refresh that ends early.

@@ -394,6 +394,20 @@ TEST_F(ForgedHistoryTest, AReplyWithABlockTwiceIsDroppedAndAskedForAgain) {
   ExpectBarsUpTo(7);
 }
 
+// Once asked again, a reply that comes spoiled once more is left as it is: no server can keep the client asking.
+TEST_F(ForgedHistoryTest, AReplySpoiledTwiceIsNotAskedForAThirdTime) {
+  const router::TraceRequest refresh = AskAgain();
+  for (int round = 0; round < 2; ++round) {
+    const router::TraceRequest asked = round == 0 ? refresh : OnlyRequest();
+    EXPECT_EQ(std::pair(asked.from, asked.to), std::pair(refresh.from, refresh.to));
+    SendChunk(asked, 1, Minutes(11, 55, 5));  // Without the newest part.
+    Receive(router::HistoryEnd(asked));
+  }
+  EXPECT_TRUE(Sent(MessageType::kHistory).empty());
+  Tick(TradeAt(8));
+  ExpectBarsUpTo(8);
+}
+
 // A forged block says that it begins at 13:00, and holds a trade of ten years ago. It drops the blocks that it claims
 // to follow, and the reply to the request that follows is placed before it. The bars are built anew from all that the
 // series holds, but for the minute of the forged block's other trade.
