@@ -47,6 +47,20 @@ class ReplyRun {
   bool spoiled_ = false;
 };
 
+// Whether a spoiled reply's span is asked for again: once, and a reply that comes spoiled again is left as it is, so
+// that no server can keep us asking.
+class ReplyRepeats {
+ public:
+  // When a reply has ended; `spoiled` also when there is nothing to ask again.
+  [[nodiscard]] bool AskAgain(bool spoiled) {
+    asked_again_ = spoiled && !asked_again_;
+    return asked_again_;
+  }
+
+ private:
+  bool asked_again_ = false;  // The next reply brings the span of a spoiled one.
+};
+
 // Tells when the parts that have come make a batch that is due. Runs on the dispatch thread.
 class HistoryBatchTimer {
  public:

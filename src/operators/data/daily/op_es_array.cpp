@@ -129,9 +129,7 @@ void OpESArray::OnReplyEnd() {
   const bool spoiled = run_.spoiled();
   if (!batch_.empty() && !spoiled) ProcessBatch();
   ForgetReply();
-  // A reply that comes spoiled again is left as it is, so that no server can keep us asking.
-  const bool ask_again = spoiled && asked && !asked_again_;
-  asked_again_ = ask_again;
+  const bool ask_again = repeats_.AskAgain(spoiled && asked);
   if (!ask_again) {
     if (answers_request) ContinueWith(request_.Finish());
     // A stale copy of an older reply looks just like one that tells of days the server has withdrawn: ask once more.

@@ -86,7 +86,7 @@ class OpESArray final : public OpSeriesBase {
 
   // Of the reply that is coming in.
   ReplyRun run_;
-  bool asked_again_ = false;  // For a spoiled reply, whose span the next reply brings.
+  ReplyRepeats repeats_;
   EVector<BatchEntry> batch_;
   HistoryBatchTimer batch_timer_;
   std::optional<RecordIndex> oldest_of_reply_;

@@ -103,8 +103,8 @@ class OpTraces final : public OpSeriesBase {
   bool request_reached_server_ = false;  // On the present connection.
   std::optional<ETime> earliest_change_;
 
-  ReplyRun run_;               // Of the reply that is coming in.
-  bool asked_again_ = false;   // For a spoiled reply, whose span the next reply brings.
+  ReplyRun run_;  // Of the reply that is coming in.
+  ReplyRepeats repeats_;
   EVector<TraceChunk> queue_;  // Received but not yet placed, newest first.
   HistoryBatchTimer batch_timer_;
   bool early_block_ = false;  // Record 0 was made by a tick that came ahead of all history.

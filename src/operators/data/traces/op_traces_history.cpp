@@ -61,9 +61,7 @@ void OpTraces::OnHistoryEnd() {
   const bool answers_request = request_.CountReplyEnd();
   answered_ = true;
   const bool spoiled = std::exchange(run_, {}).spoiled();
-  // A reply that comes spoiled again is left as it is, so that no server can keep us asking.
-  const bool ask_again = spoiled && asked && !asked_again_;
-  asked_again_ = ask_again;
+  const bool ask_again = repeats_.AskAgain(spoiled && asked);
   if (!ask_again) {
     CloseBatch();
     if (answers_request) ContinueWith(request_.Finish());
