@@ -9,6 +9,10 @@ namespace {
 
 constexpr uint8_t kIgnoredLogoffCode = 22;
 constexpr size_t kLongestMadeUp = 64;
+constexpr size_t kOneMadeUpIn = 4;   // Forged frames; the rest are copies.
+constexpr size_t kWaysToMutate = 8;  // Cut short, drawn out, retyped, or else bytes changed.
+constexpr size_t kMostBytesAdded = 16;
+constexpr size_t kMostBytesChanged = 3;
 
 // A forced log-off is a command that no client may doubt, so it keeps a code that the client ignores.
 Message Harmless(Message message) {
@@ -30,7 +34,7 @@ void Forger::Note(const Message& genuine) {
 std::vector<Message> Forger::Forge(size_t count) {
   std::vector<Message> forged;
   for (size_t i = 0; i < count; ++i) {
-    const bool copies = !sent_.empty() && Below(4) != 0;
+    const bool copies = !sent_.empty() && Below(kOneMadeUpIn) != 0;
     forged.push_back(Harmless(copies ? Mutate(sent_[Below(sent_.size())]) : MakeUp()));
   }
   return forged;
@@ -38,18 +42,18 @@ std::vector<Message> Forger::Forge(size_t count) {
 
 // Most copies keep their type, so that they reach whoever the original was for.
 Message Forger::Mutate(Message copy) {
-  switch (Below(8)) {
+  switch (Below(kWaysToMutate)) {
     case 0:
       copy.resize(1 + Below(copy.size()));
       break;
     case 1:
-      copy.resize(copy.size() + 1 + Below(16), static_cast<uint8_t>(random_()));
+      copy.resize(copy.size() + 1 + Below(kMostBytesAdded), static_cast<uint8_t>(random_()));
       break;
     case 2:
       StampType(copy);
       break;
     default:
-      for (size_t changes = 1 + Below(3); changes > 0; --changes) {
+      for (size_t changes = 1 + Below(kMostBytesChanged); changes > 0; --changes) {
         copy[Below(copy.size())] = static_cast<uint8_t>(random_());
       }
   }
