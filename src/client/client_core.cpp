@@ -192,6 +192,7 @@ void ClientCore::OnLoggedOn(uint32_t account) {
   symbols_.RepeatPendingLookups();
   async_lookups_.AskAgain();
 
+  stream_damage_.Forget();
   operators_->BroadcastLoggedOn(user_changed);
   operators_->ReopenTopListNames();
   RestartTickTimer(kFirstTickAfterLogon);
@@ -250,6 +251,9 @@ void ClientCore::OnTimer() {
   RunQueuedTicks();
   if (save_timer_.Check(Clock::Now())) RunSaveWork();
   operators_->Tick(DropReleasedAtOnce());
+  if (const auto spoiled_from = stream_damage_.TakeRepaired(Clock::Now())) {
+    operators_->BroadcastStreamRepaired(*spoiled_from);
+  }
   unstored_.TellPending();
 }
 

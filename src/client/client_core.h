@@ -22,6 +22,7 @@
 #include "client/reference/reference_tables.h"
 #include "client/requests/requests.h"
 #include "client/routing/message_router.h"
+#include "client/routing/stream_damage.h"
 #include "client/server_clock.h"
 #include "client/servers/server_directory.h"
 #include "client/symbols/symbol_registry.h"
@@ -95,6 +96,7 @@ class ClientCore final : public RouterConnection, private RefFileSync::Session {
   ClientOptions& options() { return options_; }
   Notifier& notifier() { return notifier_; }
   ServerClock& server_clock() { return server_clock_; }
+  StreamDamage& stream_damage() { return stream_damage_; }
   Permissions& permissions() { return permissions_; }
   SymbolRegistry& symbols() { return symbols_; }
   AsyncLookups& async_lookups() { return async_lookups_; }
@@ -142,6 +144,7 @@ class ClientCore final : public RouterConnection, private RefFileSync::Session {
   UnstoredFiles unstored_{notifier_, [this] { RequestWake(); }};
   ConnectionAdapter connection_{*this};
   ServerClock server_clock_;
+  StreamDamage stream_damage_{server_clock_};
   DataFolder data_folder_{GetHostFolder(), &unstored_};
 
   SRServerList ranking_;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "client/op_tag.h"
+#include "foundation/etime.h"
 
 namespace velmora {
 
@@ -52,6 +53,8 @@ class OperatorPort {
 
   virtual void BroadcastLoggedOn(bool user_changed) = 0;
   virtual void BroadcastDisconnected() = 0;
+  // The server's stream was spoiled from about `spoiled_from` on, and has been sound for a while since.
+  virtual void BroadcastStreamRepaired(ETime spoiled_from) = 0;
 
   // Replaces the "TopNList" set, through which the client learns the names of the top lists.
   virtual void ReopenTopListNames() = 0;

@@ -1,5 +1,7 @@
 #include "client/server_clock.h"
 
+#include <utility>
+
 #include "foundation/byte_reader.h"
 #include "foundation/time_zone.h"
 
@@ -55,6 +57,7 @@ uint32_t TimeZoneShift() { return static_cast<uint32_t>(TimeZoneMinutes()) * ETi
 void ServerClock::NoteEchoSent(Millis now) {
   const std::lock_guard lock(mutex_);
   echo_sent_at_ = now;
+  echo_answered_ = false;
 }
 
 ServerClock::Reading ServerClock::OnServerTime(std::span<const uint8_t> message) {
@@ -62,6 +65,7 @@ ServerClock::Reading ServerClock::OnServerTime(std::span<const uint8_t> message)
   if (!time) return Reading::kMalformed;
 
   const std::lock_guard lock(mutex_);
+  if (std::exchange(echo_answered_, true)) return Reading::kUnasked;
   const Millis now = Clock::Now();
   const Millis round_trip = now - echo_sent_at_;
   valid_at_ = now - round_trip / 2;

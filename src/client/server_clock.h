@@ -16,11 +16,12 @@ namespace velmora {
 // Any thread may call; the lock is a leaf.
 class ServerClock {
  public:
-  enum class Reading { kMalformed, kPrompt, kSlow };
+  enum class Reading { kMalformed, kUnasked, kPrompt, kSlow };
 
   void NoteEchoSent(Millis now);
 
-  // Takes in the whole answer to the time echo. A slow one is used too, but should soon be replaced.
+  // Takes in the whole answer to the time echo. A slow one is used too, but should soon be replaced. Each echo gets one
+  // answer: another is not the server's, and would set the clock of every operator wrong until the next echo.
   Reading OnServerTime(std::span<const uint8_t> message);
 
   // The current time for operators. Close to 0 until the server has told its time.
@@ -37,6 +38,7 @@ class ServerClock {
 
   mutable std::mutex mutex_;
   Millis echo_sent_at_ = 0;
+  bool echo_answered_ = true;
   Millis valid_at_ = Clock::Now();
   ETime etime_;
   std::optional<Moment> moment_;

@@ -302,8 +302,6 @@ int Forgery(MarketRouter& market, std::chrono::seconds duration) {
   }
   const ETime end_of_forgery = LastTradeTime(market);
   const int silent = CountSilentSets(market, sinks);
-  // Forged live ticks cannot be told from real ones; the next logon asks again for all that the series hold.
-  market.DropLinks();
   market.Advance(kSomeMinutes);
   const int mismatches = CountMismatchesSince(followed, market, end_of_forgery);
   for (auto& set : followed) set.reset();

@@ -7,6 +7,7 @@
 #include "client/realtime/price_conversion.h"
 #include "client/realtime/realtime_messages.h"
 #include "client/realtime/subscriptions.h"
+#include "client/routing/stream_damage.h"
 #include "connection/message_type.h"
 
 namespace velmora {
@@ -58,7 +59,10 @@ void RealtimeFeed::OnRecordCheck(std::span<const uint8_t> message) {
 
   BASaleRecord& ours = *stored->second;
   const size_t length = std::min(ours.Bytes().size(), check->bytes.size());
-  if (!std::ranges::equal(ours.Bytes().first(length), check->bytes.first(length))) ++record_mismatches_;
+  if (!std::ranges::equal(ours.Bytes().first(length), check->bytes.first(length))) {
+    ++record_mismatches_;
+    damage_.Note();
+  }
   if (ours.TakeCopy(check->bytes)) out_of_step_.erase(stored->first);
 }
 
@@ -77,11 +81,19 @@ const BASaleRecord* RealtimeFeed::ApplyDelta(SubscriptionKind kind, std::span<co
   if (!header) return nullptr;
   const uint64_t key = StreamKey(kind, header->record_id);
   const auto stored = records_.find(key);
-  if (stored == records_.end() || (!out_of_step_.empty() && out_of_step_.contains(key))) return nullptr;
+  if (stored == records_.end()) return nullptr;
+  // Each delta that cannot be applied is a tick lost.
+  if (!out_of_step_.empty() && out_of_step_.contains(key)) {
+    damage_.Note();
+    return nullptr;
+  }
 
   BASaleRecord& record = *stored->second;
   const auto result = record.ApplyDelta(encoded, header->bit_position);
-  if (result == BASaleRecord::DeltaResult::kOutOfStep) out_of_step_.insert(key);
+  if (result == BASaleRecord::DeltaResult::kOutOfStep) {
+    out_of_step_.insert(key);
+    damage_.Note();
+  }
   return result == BASaleRecord::DeltaResult::kApplied ? &record : nullptr;
 }
 

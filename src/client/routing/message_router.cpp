@@ -20,7 +20,7 @@ void ShowServerText(std::span<const uint8_t> message) {
 }  // namespace
 
 MessageRouter::MessageRouter(ClientCore& client, PeriodicTimer& save_timer)
-    : client_(client), save_timer_(save_timer), feed_(client.subscriptions()) {}
+    : client_(client), save_timer_(save_timer), feed_(client.subscriptions(), client.stream_damage()) {}
 
 bool MessageRouter::Route(Message message) {
   counters_.Count(message.front(), message.size());
@@ -103,7 +103,9 @@ void MessageRouter::OnEchoReply() {
 }
 
 void MessageRouter::OnServerTime(Message message) {
-  if (client_.server_clock().OnServerTime(message) == ServerClock::Reading::kSlow) save_timer_.MakeDue();
+  const ServerClock::Reading reading = client_.server_clock().OnServerTime(message);
+  if (reading == ServerClock::Reading::kSlow) save_timer_.MakeDue();
+  if (reading == ServerClock::Reading::kUnasked) client_.stream_damage().Note();
 }
 
 void MessageRouter::OnSymbolIds(Message message) {
@@ -154,7 +156,10 @@ bool MessageRouter::Deliver(const std::optional<OperatorReply>& reply, Message m
   if (!reply) return false;
   const auto type = MessageType{message.front()};
   AwaitedReplies& awaited = client_.requests().awaited();
-  if (reply->answers_request && !awaited.IsAwaited(reply->tag, type)) return false;
+  if (reply->answers_request && !awaited.IsAwaited(reply->tag, type)) {
+    client_.stream_damage().Note();
+    return false;
+  }
   if (reply->answers_request && reply->ends_reply) awaited.Withdraw(reply->tag, type);
   const Delivery delivery = operators().DeliverMessage(reply->tag, type, message);
   if (delivery == Delivery::kAccepted && reply->stream) {

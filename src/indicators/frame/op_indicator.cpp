@@ -95,6 +95,11 @@ void OpIndicator::Recalc(OpInput& /*input*/, RecordRange changed) { Recompute(ch
 void OpIndicator::Recompute(RecordRange changed) {
   const RecordRange bars = input().window();
   if (bars.empty()) return;
+  // Records past the input's last go, before anyone hears of the change.
+  const RecordIndex last_record = RecordsOf(bars).last;
+  if (!seen_.empty() && bars.last < seen_.last && !loaded().empty() && loaded().last > last_record) {
+    TrimBack(last_record);
+  }
   if (seen_.empty()) {
     changed = bars;
   } else {

@@ -118,6 +118,14 @@ RangeResult OpMath::UpdateRange(RecordRange range) {
   return RangeResult::kStarted;
 }
 
+void OpMath::Recalc(OpInput& /*input*/, RecordRange changed) {
+  // Bars that neither operand holds any longer go, before anyone hears of the change.
+  const RecordRange left = left_->window(), right = right_->window();
+  const RecordIndex reach = std::max(left.last, right.last);
+  if (!left.empty() && !right.empty() && !loaded().empty() && loaded().last > reach) TrimBack(reach);
+  Compute(FromLastBar(changed));
+}
+
 void OpMath::Compute(RecordRange range) {
   const InfixOperation& operation = OperationOf(type());
   const BarReader left = BarsOf(*left_);

@@ -15,7 +15,7 @@ class OpMath final : public OpDerivedBars {
 
   bool Init() override;
   bool Start() override;
-  void Recalc(OpInput& /*input*/, RecordRange changed) override { Compute(FromLastBar(changed)); }
+  void Recalc(OpInput& input, RecordRange changed) override;
 
   bool IsRequestPending() const override { return left_->IsRequestPending() || right_->IsRequestPending(); }
   OptionalText GetTitle() const override { return FitTitle(kUnlimitedRoom); }

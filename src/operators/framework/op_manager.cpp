@@ -259,6 +259,10 @@ void OpManager::BroadcastDisconnected() {
   });
 }
 
+void OpManager::BroadcastStreamRepaired(ETime spoiled_from) {
+  Broadcast([spoiled_from](OpBase& op) { op.OnStreamRepaired(spoiled_from); });
+}
+
 // An operator that is starting gets the event as soon as it is live.
 void OpManager::Raise(OpTag tag, const Event& event) {
   const std::lock_guard guard(*lock_);

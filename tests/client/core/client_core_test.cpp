@@ -202,7 +202,10 @@ TEST_F(ClientCoreTest, SavesAndForgetsRefusalsEveryTenMinutes) {
 
 TEST_F(ClientCoreTest, RepeatsATimeEchoThatWasAnsweredSlowly) {
   LogOn();
-  for (const auto& [delay, repeats] : {std::pair(700u, 0u), std::pair(1u, 1u)}) {
+  PassTime(10 * 60'000);  // The save work's echo.
+  ASSERT_THAT(Sent(MessageType::kServerTime), SizeIs(1));
+  // The echo that repeats the slow one is the one that the prompt answer answers.
+  for (const auto& [delay, repeats] : {std::pair(701u, 1u), std::pair(700u, 0u)}) {
     clock.Advance(delay);
     Receive(router::ServerTimeAnswer(server_time));
     PassTime(0);

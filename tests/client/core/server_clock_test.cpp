@@ -49,6 +49,20 @@ TEST_F(ServerClockTest, KnowsNoTimeUntilTheServerTellsIt) {
   EXPECT_EQ(server.GetKnownServerETime(), ETime::FromCalendar(2004, 1, 1, 0, 0, 4).value());
 }
 
+TEST_F(ServerClockTest, TakesOneAnswerForEachEcho) {
+  EXPECT_EQ(server.OnServerTime(kNewYearsEve), ServerClock::Reading::kUnasked);
+  EXPECT_EQ(server.GetKnownServerETime(), std::nullopt);
+  Synchronize(400);
+  constexpr uint8_t kMidsummer[] = {3, 0xD3, 0x07, 6, 0, 6, 0, 21, 0, 12, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(server.OnServerTime(kMidsummer), ServerClock::Reading::kUnasked);
+  EXPECT_EQ(Read(true), "2003-12-31 (3) 23:59:50.450");
+
+  server.NoteEchoSent(clock.Now());
+  EXPECT_EQ(server.OnServerTime(std::span(kMidsummer).first(9)), ServerClock::Reading::kMalformed);
+  EXPECT_EQ(server.OnServerTime(kMidsummer), ServerClock::Reading::kPrompt);
+  EXPECT_EQ(Read(true), "2003-6-21 (6) 12:0:0.0");
+}
+
 TEST_F(ServerClockTest, StandsAtTheLastTurnOfAMinuteWhileLoggedOff) {
   SetTimeZoneMinutes(-60);
   EXPECT_EQ(Read(true), "0-0-0 (0) 0:0:0.0");

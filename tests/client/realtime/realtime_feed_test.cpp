@@ -43,6 +43,9 @@ class RealtimeFeedTest : public SessionTablesTest {
     feed.OnRecordCheck(ByteWriter().U8(47).U8(kind).U32(record_id).Zeros(4).Bytes(bytes).bytes());
   }
 
+  // Takes the spell of damage that the feed has noted, if any.
+  bool SpoiledOnItsWay() { return damage.TakeRepaired(Clock::Now() + StreamDamage::kSoundFor).has_value(); }
+
   static TickEntry TickAt(int32_t price, uint8_t price_type = 14) {
     TickEntry tick = kTick;
     tick.Price = price;
@@ -143,10 +146,12 @@ TEST_F(RealtimeFeedTest, CountsRecordChecksAndMismatches) {
   Check(9, servers_copy.Bytes());
   feed.OnRecordCheck(AsBytes(Wire({47, 0, 0, 0, 0, 0, 0, 0, 0})));
   EXPECT_EQ(feed.record_mismatches(), 0);
+  EXPECT_FALSE(SpoiledOnItsWay());
 
   Check(0, servers_copy.Bytes());
   EXPECT_EQ(feed.record_checks(), 5);
   EXPECT_EQ(feed.record_mismatches(), 1);
+  EXPECT_TRUE(SpoiledOnItsWay());
 }
 
 TEST_F(RealtimeFeedTest, ARecordThatLostStepDeliversNothingUntilAWholeCheck) {
@@ -159,16 +164,23 @@ TEST_F(RealtimeFeedTest, ARecordThatLostStepDeliversNothingUntilAWholeCheck) {
 
   EXPECT_CALL(operators, DeliverTick(kFirst, kTick));
   Update(40, first_full_form);  // Stale: our lists are empty again, the server's are not.
+  EXPECT_FALSE(SpoiledOnItsWay());
   Update(42, servers_copy.EncodeDelta(kTick));
+  EXPECT_TRUE(SpoiledOnItsWay());
   TickEntry a_second_later = kTick;
   ++a_second_later.Seconds;
   Update(42, servers_copy.EncodeDelta(a_second_later));  // Readable, but no longer from the server's state.
+  EXPECT_TRUE(SpoiledOnItsWay());
   Check(0, servers_copy.Bytes().first(179));
+  EXPECT_TRUE(SpoiledOnItsWay());
   Update(42, servers_copy.EncodeDelta(kTick));  // A copy cut short repairs nothing.
+  EXPECT_TRUE(SpoiledOnItsWay());
 
   Check(0, servers_copy.Bytes());
+  EXPECT_TRUE(SpoiledOnItsWay());
   EXPECT_CALL(operators, DeliverTick(kFirst, TickAt(12360)));
   Update(42, servers_copy.EncodeDelta(TickAt(12360)));
+  EXPECT_FALSE(SpoiledOnItsWay());
   EXPECT_EQ(feed.record_mismatches(), 2);
 }
 

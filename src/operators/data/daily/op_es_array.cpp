@@ -110,6 +110,7 @@ bool OpESArray::OnReplyPart(ByteReader in) {
 // What has come of a spoiled reply is dropped, and the rest of it is not looked at.
 bool OpESArray::TakesPart(const HistoryPart& part) {
   if (run_.Take(part, request_.answering().value_or(TimeSpan{}), client().GetKnownServerETime())) return true;
+  client().stream_damage().Note();
   batch_.clear();
   batch_timer_.Stop();
   return false;

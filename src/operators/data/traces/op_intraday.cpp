@@ -105,13 +105,15 @@ void OpIntraday::Build() {
     return Build();
   }
   if (touched_.empty()) return;
+  // Before anyone hears of the bars, so that those reading them find the later ones gone.
+  if (std::exchange(forgotten_, false)) DropEmptyNewestBars();
+  if (touched_.empty()) return;
   if (has_history && corp_acts_id_ != 0) {
     // A day may begin between this history and the newer bars.
     if (!loaded().empty() && touched_.last < loaded().first) touched_.Include(loaded().first);
     MarkCorpActions({touched_.first, touched_.last - 1});
   }
   NotifyRangeAdded(std::exchange(touched_, {}));
-  if (std::exchange(forgotten_, false)) DropEmptyNewestBars();
 }
 
 void OpIntraday::ForgetBars() {
@@ -127,7 +129,9 @@ void OpIntraday::ForgetBars() {
 void OpIntraday::DropEmptyNewestBars() {
   RecordIndex newest = loaded().last;
   while (newest > loaded().first && !bars_.HasTrades(newest)) --newest;
-  if (newest < loaded().last && bars_.HasTrades(newest)) TrimBack(newest);
+  if (newest >= loaded().last || !bars_.HasTrades(newest)) return;
+  TrimBack(newest);
+  touched_ = touched_.Overlap({touched_.first, newest});
 }
 
 void OpIntraday::BuildForward() {

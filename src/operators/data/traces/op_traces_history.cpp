@@ -41,6 +41,7 @@ bool OpTraces::OnHistory(ByteReader in) {
 // What has come of a spoiled reply is dropped, and the rest of it is not looked at.
 bool OpTraces::TakesPart(const HistoryPart& part) {
   if (run_.Take(part, request_.answering().value_or(TimeSpan{}), client().GetKnownServerETime())) return true;
+  client().stream_damage().Note();
   batch_timer_.Stop();
   ClearQueue();
   return false;

@@ -214,6 +214,21 @@ TEST_F(OpLevelIITest, AnIslandBookSkipsOldOrdersAndIsClearedAtLogon) {
   ExpectRequest();
 }
 
+// A made-up quote stays in the book until the book comes again.
+TEST_F(OpLevelIITest, SubscribesAgainOnceASpoiledStreamIsSound) {
+  Subscribe();
+  Send(BookPart::kLast, {Bid(1, 1000)});
+  Sent(MessageType::kLevelII);  // The participant's name.
+  Stream(Bid(2, 9900));
+  EXPECT_EQ(book->GetNBids(), 2);
+  manager().BroadcastStreamRepaired(server_time);
+  PassTime(0);
+  ExpectRequest();
+  Send(BookPart::kFirst, {Bid(1, 1000)});
+  Send(BookPart::kLast);
+  EXPECT_EQ(book->GetNBids(), 1);
+}
+
 TEST_F(OpLevelIITest, SetsShareOneSubscriptionUntilTheLingerIsOver) {
   Subscribe();
   Send(BookPart::kLast);

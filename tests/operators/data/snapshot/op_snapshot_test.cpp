@@ -182,6 +182,19 @@ TEST_F(OpSnapshotTest, TicksReportTheirFieldsAndTheDerivedOnes) {
   for (const auto& [field, text] : texts) EXPECT_EQ(Text(field), text) << field;
 }
 
+// A made-up trade of 99.00 stays the last price until all that the operator holds comes again.
+TEST_F(OpSnapshotTest, AsksAgainForAllItHoldsOnceASpoiledStreamIsSound) {
+  OpenAndFill();
+  const std::string last = Text(kLast);
+  Tick(0x180, 9900);
+  EXPECT_EQ(Text(kLast), "99.00");
+  manager().BroadcastStreamRepaired(server_time);
+  PassTime(0);
+  ASSERT_THAT(Asked(), ElementsAre(11));
+  Answer(11);
+  EXPECT_EQ(Text(kLast), last);
+}
+
 TEST_F(OpSnapshotTest, ANewDayHasItsOwnGapAndAsksForWhatItLost) {
   OpenAndFill();
   EXPECT_EQ(Text(kGap), "+1.00");

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "client/routing/stream_damage.h"
 #include "operators/data/traces/op_intraday.h"
 #include "operators/data/traces/op_traces.h"
 #include "router/history_messages.h"
@@ -435,6 +436,36 @@ TEST_F(ForgedHistoryTest, BarsBuiltAnewEndWithTheirLastTrade) {
   Reply(AskAgain(), {Minutes(12, 0, 8), Minutes(11, 55, 5)});
   EXPECT_EQ(newest_bar(), 7);
   ExpectBarsUpTo(7);
+}
+
+// A forged live trade of half an hour ahead, then a sign that the stream is spoiled: a reply that nobody asked for.
+// Once the stream has been sound for a while, the live ticks since that sign are asked for again, and the bars end
+// with the server's last trade, as do the average and the sum over them.
+TEST_F(ForgedHistoryTest, LiveTicksAreAskedForAgainOnceASpoiledStreamHasBeenSoundForAWhile) {
+  const auto sum = Open("ABC + ABC,1", AutoUpdate::kFixed);
+  sum->Init(20, 0);
+  Reply(OnlyRequest(), {});  // Nothing older.
+  Tick(TradeAt(30));
+  const auto newest = [&] {
+    return UnderLock([&] {
+      return std::tuple(Live<OpSeriesBase>(OpType::kIntraday).loaded().last,
+                        Live<OpSeriesBase>(OpType::kMA).loaded().last, Live<OpSeriesBase>(OpType::kAdd).loaded().last);
+    });
+  };
+  EXPECT_EQ(newest(), std::tuple(30, 30, 30));
+
+  Receive(StaleBlock(last_request, 0));
+  PassTime(StreamDamage::kSoundFor - 1);
+  PassTime(1);
+  PassTime(0);
+  const router::TraceRequest again = OnlyRequest();
+  EXPECT_EQ(std::pair(again.from, again.to), std::pair(At(12, 0), ETime()));
+  Reply(again, {Minutes(12, 0, 8)});
+  EXPECT_EQ(newest(), std::tuple(7, 7, 7));
+  ExpectBarsUpTo(7);
+  uint32_t total = 0;
+  EXPECT_TRUE(sum->GetRecDWord(7, sum->GetFieldIx("Close"), &total));
+  EXPECT_EQ(total, 2u * TradeAt(7).Price);
 }
 
 class SlowTracesTest : public TracesTest {

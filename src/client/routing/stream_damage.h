@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+#include "foundation/etime.h"
+#include "platform/clock.h"
+
+namespace velmora {
+
+class ServerClock;
+
+// Keeps watch for signs that the server's stream has been spoiled on its way: a reply that no request awaits or that
+// breaks its run, a record that loses step, a record that the server's own check shows to differ from ours. Live
+// ticks decoded meanwhile may be made up or wrong, and genuine ones may be missing, so once the stream has shown no
+// such sign for a while the operators ask again for what came since the first.
+//
+// Any thread may call; the lock is a leaf.
+class StreamDamage {
+ public:
+  // A record that is still wrong shows it at the server's next check of it, which starts a new spell.
+  static constexpr Millis kSoundFor = 5000;
+
+  explicit StreamDamage(const ServerClock& clock) : clock_(clock) {}
+
+  void Note();
+  // Once for each spell of damage, when the stream has been sound for `kSoundFor`: the server's time at its first sign.
+  [[nodiscard]] std::optional<ETime> TakeRepaired(Millis now);
+  // After a logon everything is asked for again anyway.
+  void Forget();
+
+ private:
+  struct Spell {
+    ETime first;
+    Millis last_sign = 0;
+  };
+
+  const ServerClock& clock_;
+  std::mutex mutex_;
+  std::optional<Spell> spell_;
+};
+
+}  // namespace velmora
