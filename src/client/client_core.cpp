@@ -220,6 +220,7 @@ void ClientCore::OnDisconnected() {
   // The ids in the table are those of the last accepted logon, whatever has been refused since.
   symbols_.OnDisconnected(data_folder_, previous_account_);
   requests_.awaited().ForgetAll();
+  stream_damage_.Forget();
   operators_->BroadcastDisconnected();
   subscriptions_.ClearSubscribers();
   notifier_.NotifyDisconnected(IsLogoffForced() ? std::optional(forced_logoff_code()) : std::nullopt);
@@ -228,6 +229,15 @@ void ClientCore::OnDisconnected() {
 void ClientCore::QueueOperatorTick(OpTag tag) {
   tick_queue_.Add(tag);
   RequestWake();
+}
+
+void ClientCore::CheckStreamRepaired() {
+  if (!stream_damage_.HasSpell()) return;
+  const auto spoiled_from = stream_damage_.TakeRepaired(Clock::Now());
+  if (!spoiled_from) return;
+  // The clock's last answer may have been a forged one; the real answer comes before those to the requests.
+  SendTimeEcho();
+  operators_->BroadcastStreamRepaired(*spoiled_from);
 }
 
 void ClientCore::DropReleasedFromNowOn() {
@@ -250,10 +260,8 @@ void ClientCore::OnTimer() {
   RestartTickTimer(tick_period());
   RunQueuedTicks();
   if (save_timer_.Check(Clock::Now())) RunSaveWork();
+  CheckStreamRepaired();
   operators_->Tick(DropReleasedAtOnce());
-  if (const auto spoiled_from = stream_damage_.TakeRepaired(Clock::Now())) {
-    operators_->BroadcastStreamRepaired(*spoiled_from);
-  }
   unstored_.TellPending();
 }
 

@@ -63,7 +63,8 @@ void RealtimeFeed::OnRecordCheck(std::span<const uint8_t> message) {
     ++record_mismatches_;
     damage_.Note();
   }
-  if (ours.TakeCopy(check->bytes)) out_of_step_.erase(stored->first);
+  // The ticks that its deltas brought in the meantime are lost.
+  if (ours.TakeCopy(check->bytes) && out_of_step_.erase(stored->first) != 0) damage_.Note();
 }
 
 const BASaleRecord* RealtimeFeed::StoreFullRecord(SubscriptionKind kind, std::span<const uint8_t> encoded) {
@@ -72,7 +73,7 @@ const BASaleRecord* RealtimeFeed::StoreFullRecord(SubscriptionKind kind, std::sp
   const uint64_t key = StreamKey(kind, spare_->record_id);
   auto& stored = records_[key];
   stored.swap(spare_);
-  out_of_step_.erase(key);
+  if (!out_of_step_.empty() && out_of_step_.erase(key) != 0) damage_.Note();
   return stored.get();
 }
 
@@ -81,12 +82,7 @@ const BASaleRecord* RealtimeFeed::ApplyDelta(SubscriptionKind kind, std::span<co
   if (!header) return nullptr;
   const uint64_t key = StreamKey(kind, header->record_id);
   const auto stored = records_.find(key);
-  if (stored == records_.end()) return nullptr;
-  // Each delta that cannot be applied is a tick lost.
-  if (!out_of_step_.empty() && out_of_step_.contains(key)) {
-    damage_.Note();
-    return nullptr;
-  }
+  if (stored == records_.end() || (!out_of_step_.empty() && out_of_step_.contains(key))) return nullptr;
 
   BASaleRecord& record = *stored->second;
   const auto result = record.ApplyDelta(encoded, header->bit_position);

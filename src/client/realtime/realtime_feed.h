@@ -47,7 +47,7 @@ class RealtimeFeed {
   void NotifySubscribers(uint32_t server_id, SubscriptionKind kind, Deliver deliver);
 
   const Subscriptions& subscriptions_;
-  StreamDamage& damage_;  // Told of a record that loses step or differs from the server's check.
+  StreamDamage& damage_;  // Told of a record that loses or regains step, or differs from the server's check.
   EHashMap<uint64_t, std::unique_ptr<BASaleRecord>> records_;  // By StreamKey of the record id.
   // The keys of records that have lost step, seldom any. Such a record is no use until the server sends it again, in
   // full or in a check: until then its deltas are dropped. Apart, so that a tick reads no more of a record's memory.

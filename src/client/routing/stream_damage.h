@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -12,22 +13,27 @@ namespace velmora {
 class ServerClock;
 
 // Keeps watch for signs that the server's stream has been spoiled on its way: a reply that no request awaits or that
-// breaks its run, a record that loses step, a record that the server's own check shows to differ from ours. Live
-// ticks decoded meanwhile may be made up or wrong, and genuine ones may be missing, so once the stream has shown no
-// such sign for a while the operators ask again for what came since the first.
+// breaks its run, a time that no echo awaits, a record that loses step or comes back into step, a record that the
+// server's own check shows to differ from ours. Live ticks decoded meanwhile may be made up or wrong, and genuine ones
+// may be missing, so once the stream has shown no such sign for a while the operators ask again for what came since
+// the first.
 //
 // Any thread may call; the lock is a leaf.
 class StreamDamage {
  public:
   // A record that is still wrong shows it at the server's next check of it, which starts a new spell.
   static constexpr Millis kSoundFor = 5000;
+  // However often a server shows signs, the operators ask again no more often than this.
+  static constexpr Millis kLeastBetweenRepairs = 60'000;
 
   explicit StreamDamage(const ServerClock& clock) : clock_(clock) {}
 
   void Note();
+  // Cheap enough for every message.
+  bool HasSpell() const { return has_spell_.load(std::memory_order_relaxed); }
   // Once for each spell of damage, when the stream has been sound for `kSoundFor`: the server's time at its first sign.
   [[nodiscard]] std::optional<ETime> TakeRepaired(Millis now);
-  // After a logon everything is asked for again anyway.
+  // The next logon asks again for everything anyway.
   void Forget();
 
  private:
@@ -39,6 +45,8 @@ class StreamDamage {
   const ServerClock& clock_;
   std::mutex mutex_;
   std::optional<Spell> spell_;
+  std::optional<Millis> last_repair_;
+  std::atomic<bool> has_spell_ = false;
 };
 
 }  // namespace velmora

@@ -118,12 +118,39 @@ RangeResult OpMath::UpdateRange(RecordRange range) {
   return RangeResult::kStarted;
 }
 
+// Bars that an operand no longer has are worked out anew, and those that no operand holds any longer go, before anyone
+// hears of the change.
 void OpMath::Recalc(OpInput& /*input*/, RecordRange changed) {
-  // Bars that neither operand holds any longer go, before anyone hears of the change.
-  const RecordRange left = left_->window(), right = right_->window();
-  const RecordIndex reach = std::max(left.last, right.last);
-  if (!left.empty() && !right.empty() && !loaded().empty() && loaded().last > reach) TrimBack(reach);
-  Compute(FromLastBar(changed));
+  const RecordRange lost = ForgetLostBars();
+  const std::optional<RecordIndex> newest = NewestHeldBar();
+  if (newest && !loaded().empty() && *newest < loaded().last) TrimBack(*newest);
+  if (!lost.empty()) changed.Include(lost);
+  RecordRange range = FromLastBar(changed);
+  if (newest) range = range.Overlap({range.first, *newest});
+  Compute(range);
+  if (newest && !lost.empty()) NotifyRangeAdded(lost.Overlap({lost.first, *newest}));
+}
+
+RecordRange OpMath::ForgetLostBars() {
+  RecordRange lost;
+  for (const auto& [operand, seen] : {std::pair(left_, &left_seen_), std::pair(right_, &right_seen_)}) {
+    const RecordRange window = operand->window();
+    if (!seen->empty() && !window.empty() && window.last < seen->last) lost.Include({window.last + 1, seen->last});
+    *seen = window;
+  }
+  lost = lost.Overlap(loaded());
+  if (!lost.empty()) fields().ClearRange(lost);
+  return lost;
+}
+
+std::optional<RecordIndex> OpMath::NewestHeldBar() const {
+  std::optional<RecordIndex> newest;
+  for (const OpInput* operand : {left_, right_}) {
+    const RecordRange window = operand->window();
+    if (operand->series().type() == OpType::kConst || window.empty()) continue;
+    newest = std::max(newest.value_or(window.last), window.last);
+  }
+  return newest;
 }
 
 void OpMath::Compute(RecordRange range) {

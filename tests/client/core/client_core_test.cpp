@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "client/routing/stream_damage.h"
 #include "session_fixture.h"
 #include "support/message_window.h"
 
@@ -211,6 +212,15 @@ TEST_F(ClientCoreTest, RepeatsATimeEchoThatWasAnsweredSlowly) {
     PassTime(0);
     EXPECT_THAT(Sent(MessageType::kServerTime), SizeIs(repeats));
   }
+}
+
+// A second answer to one echo is not the server's; once the stream is sound again, the clock is asked again.
+TEST_F(ClientCoreTest, AnAnswerThatNoEchoAwaitsIsIgnoredAndTheTimeAskedForAgain) {
+  LogOn();
+  Receive(router::ServerTimeAnswer(ETime::FromCalendar(2003, 6, 1)));
+  EXPECT_GE(client().GetServerETime(), server_time.value());
+  PassTime(StreamDamage::kSoundFor);
+  EXPECT_THAT(Sent(MessageType::kServerTime), SizeIs(1));
 }
 
 TEST_F(ClientCoreTest, AnOperatorMayQueueATickFromInsideOne) {

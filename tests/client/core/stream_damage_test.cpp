@@ -18,7 +18,7 @@ class StreamDamageTest : public testing::Test {
     server.OnServerTime(kNewYearsEve);
   }
 
-  std::optional<ETime> TakeAfter(Millis span) { return damage.TakeRepaired(clock.Now() + span); }
+  std::optional<ETime> TakeRepaired() { return damage.TakeRepaired(clock.Now()); }
 
   FakeClock clock;
   ServerClock server;
@@ -27,23 +27,36 @@ class StreamDamageTest : public testing::Test {
 
 // Each sign puts the end of the spell further off; the spell dates from the first.
 TEST_F(StreamDamageTest, EndsOnceTheStreamHasBeenSoundForAWhileSinceTheLastSign) {
-  EXPECT_EQ(TakeAfter(StreamDamage::kSoundFor), std::nullopt);
+  EXPECT_EQ(TakeRepaired(), std::nullopt);
   damage.Note();
   clock.Advance(4'000);
   damage.Note();
-  EXPECT_EQ(TakeAfter(StreamDamage::kSoundFor - 1), std::nullopt);
-  EXPECT_EQ(TakeAfter(StreamDamage::kSoundFor), ETime::FromCalendar(2003, 12, 31, 23, 59, 50));
-  EXPECT_EQ(TakeAfter(StreamDamage::kSoundFor), std::nullopt);
+  clock.Advance(StreamDamage::kSoundFor - 1);
+  EXPECT_EQ(TakeRepaired(), std::nullopt);
+  clock.Advance(1);
+  EXPECT_EQ(TakeRepaired(), ETime::FromCalendar(2003, 12, 31, 23, 59, 50));
+  EXPECT_EQ(TakeRepaired(), std::nullopt);
+}
 
-  clock.Advance(6'000);
+// However soon the next spell is over, the operators ask again only a while after the last time.
+TEST_F(StreamDamageTest, EndsASpellNoSoonerThanAWhileAfterTheLastOne) {
   damage.Note();
-  EXPECT_EQ(TakeAfter(StreamDamage::kSoundFor), ETime::FromCalendar(2004, 1, 1, 0, 0, 0));
+  clock.Advance(StreamDamage::kSoundFor);
+  ASSERT_NE(TakeRepaired(), std::nullopt);
+  clock.Advance(10'000 - StreamDamage::kSoundFor);
+  damage.Note();
+  clock.Advance(StreamDamage::kLeastBetweenRepairs - 10'000 + StreamDamage::kSoundFor - 1);
+  EXPECT_EQ(TakeRepaired(), std::nullopt);
+  clock.Advance(1);
+  EXPECT_EQ(TakeRepaired(), ETime::FromCalendar(2004, 1, 1));
 }
 
 TEST_F(StreamDamageTest, ANewLogonForgetsTheSpell) {
   damage.Note();
   damage.Forget();
-  EXPECT_EQ(TakeAfter(StreamDamage::kSoundFor), std::nullopt);
+  clock.Advance(StreamDamage::kSoundFor);
+  EXPECT_EQ(TakeRepaired(), std::nullopt);
+  EXPECT_FALSE(damage.HasSpell());
 }
 
 }  // namespace

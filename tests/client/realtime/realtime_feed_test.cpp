@@ -44,7 +44,11 @@ class RealtimeFeedTest : public SessionTablesTest {
   }
 
   // Takes the spell of damage that the feed has noted, if any.
-  bool SpoiledOnItsWay() { return damage.TakeRepaired(Clock::Now() + StreamDamage::kSoundFor).has_value(); }
+  bool SpoiledOnItsWay() {
+    later_ += StreamDamage::kLeastBetweenRepairs;
+    return damage.TakeRepaired(Clock::Now() + later_).has_value();
+  }
+  Millis later_ = 0;
 
   static TickEntry TickAt(int32_t price, uint8_t price_type = 14) {
     TickEntry tick = kTick;
@@ -170,11 +174,11 @@ TEST_F(RealtimeFeedTest, ARecordThatLostStepDeliversNothingUntilAWholeCheck) {
   TickEntry a_second_later = kTick;
   ++a_second_later.Seconds;
   Update(42, servers_copy.EncodeDelta(a_second_later));  // Readable, but no longer from the server's state.
-  EXPECT_TRUE(SpoiledOnItsWay());
+  EXPECT_FALSE(SpoiledOnItsWay());
   Check(0, servers_copy.Bytes().first(179));
   EXPECT_TRUE(SpoiledOnItsWay());
   Update(42, servers_copy.EncodeDelta(kTick));  // A copy cut short repairs nothing.
-  EXPECT_TRUE(SpoiledOnItsWay());
+  EXPECT_FALSE(SpoiledOnItsWay());
 
   Check(0, servers_copy.Bytes());
   EXPECT_TRUE(SpoiledOnItsWay());

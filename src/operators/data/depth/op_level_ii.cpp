@@ -110,7 +110,10 @@ void OpLevelII::OnLoggedOn(bool) {
 }
 
 // The server sends the whole book again.
-void OpLevelII::OnStreamRepaired(ETime /*spoiled_from*/) { subscribe_pending_ = true; }
+void OpLevelII::OnStreamRepaired(ETime /*spoiled_from*/) {
+  subscribe_pending_ = true;
+  client().QueueOperatorTick(tag());
+}
 
 void OpLevelII::OnSymbolResolved(std::string_view, uint32_t symbol_index, bool delayed) {
   symbol_.OnResolved(symbol_index, delayed);

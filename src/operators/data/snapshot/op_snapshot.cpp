@@ -39,7 +39,10 @@ void OpSnapshot::OnReleased() {
 void OpSnapshot::OnLoggedOn(bool /*user_changed*/) { ask_again_ = true; }
 
 // Live ticks may have left a wrong last price or range of the day.
-void OpSnapshot::OnStreamRepaired(ETime /*spoiled_from*/) { ask_again_ = true; }
+void OpSnapshot::OnStreamRepaired(ETime /*spoiled_from*/) {
+  ask_again_ = true;
+  client().QueueOperatorTick(tag());
+}
 
 void OpSnapshot::CheckIdle(uint32_t /*now*/) {
   if (!std::exchange(ask_again_, false)) return;

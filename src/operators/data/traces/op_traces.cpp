@@ -117,7 +117,9 @@ void OpTraces::OnLoggedOn(bool /*user_changed*/) {
 
 // The live ticks since then are asked for again, as if the server had changed them.
 void OpTraces::OnStreamRepaired(ETime spoiled_from) {
-  if (scope_->live) earliest_change_ = std::min(spoiled_from, earliest_change_.value_or(spoiled_from));
+  if (!scope_->live) return;
+  earliest_change_ = std::min(spoiled_from, earliest_change_.value_or(spoiled_from));
+  client().QueueOperatorTick(tag());
 }
 
 void OpTraces::OnDisconnected() {

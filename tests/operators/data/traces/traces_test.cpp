@@ -440,32 +440,37 @@ TEST_F(ForgedHistoryTest, BarsBuiltAnewEndWithTheirLastTrade) {
 
 // A forged live trade of half an hour ahead, then a sign that the stream is spoiled: a reply that nobody asked for.
 // Once the stream has been sound for a while, the live ticks since that sign are asked for again, and the bars end
-// with the server's last trade, as do the average and the sum over them.
+// with the server's last trade, as do the average, the sum and the product over them.
 TEST_F(ForgedHistoryTest, LiveTicksAreAskedForAgainOnceASpoiledStreamHasBeenSoundForAWhile) {
   const auto sum = Open("ABC + ABC,1", AutoUpdate::kFixed);
   sum->Init(20, 0);
   Reply(OnlyRequest(), {});  // Nothing older.
+  const auto product = Open("ABC * 2,1", AutoUpdate::kFixed);
+  product->Init(20, 0);
   Tick(TradeAt(30));
   const auto newest = [&] {
     return UnderLock([&] {
-      return std::tuple(Live<OpSeriesBase>(OpType::kIntraday).loaded().last,
-                        Live<OpSeriesBase>(OpType::kMA).loaded().last, Live<OpSeriesBase>(OpType::kAdd).loaded().last);
+      const auto last = [&](OpType type) { return Live<OpSeriesBase>(type).loaded().last; };
+      return std::tuple(last(OpType::kIntraday), last(OpType::kMA), last(OpType::kAdd), last(OpType::kMultiply));
     });
   };
-  EXPECT_EQ(newest(), std::tuple(30, 30, 30));
+  EXPECT_EQ(newest(), std::tuple(30, 30, 30, 30));
 
   Receive(StaleBlock(last_request, 0));
   PassTime(StreamDamage::kSoundFor - 1);
+  EXPECT_TRUE(Sent(MessageType::kHistory).empty());
   PassTime(1);
-  PassTime(0);
+  EXPECT_THAT(Sent(MessageType::kServerTime), testing::SizeIs(1));  // The clock may have been told wrong.
   const router::TraceRequest again = OnlyRequest();
   EXPECT_EQ(std::pair(again.from, again.to), std::pair(At(12, 0), ETime()));
   Reply(again, {Minutes(12, 0, 8)});
-  EXPECT_EQ(newest(), std::tuple(7, 7, 7));
+  EXPECT_EQ(newest(), std::tuple(7, 7, 7, 7));
   ExpectBarsUpTo(7);
-  uint32_t total = 0;
-  EXPECT_TRUE(sum->GetRecDWord(7, sum->GetFieldIx("Close"), &total));
-  EXPECT_EQ(total, 2u * TradeAt(7).Price);
+  for (const auto* set : {sum.get(), product.get()}) {
+    double twice = 0;
+    EXPECT_TRUE(set->GetRecDouble(7, set->GetFieldIx("Close"), &twice));
+    EXPECT_DOUBLE_EQ(twice, 24.14);
+  }
 }
 
 class SlowTracesTest : public TracesTest {
