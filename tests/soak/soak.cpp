@@ -1,7 +1,8 @@
-// soak SECONDS [FORGING_SECONDS]: host threads use sets of every kind while the router floods, drops the link, falls
-// silent and cuts frames. Afterwards the series must equal the market's record, memory must be steady, and no operator
-// may be left. Then the router forges frames among its own for a minute, or for FORGING_SECONDS: every set must print
-// again soon after, and the rows that owe nothing to the forged time must equal the market's record.
+// soak SECONDS [FORGING_SECONDS [SEED]]: host threads use sets of every kind while the router floods, drops the link,
+// falls silent and cuts frames. Afterwards the series must equal the market's record, memory must be steady, and no
+// operator may be left. Then the router forges frames among its own for a minute, or for FORGING_SECONDS, drawn by SEED
+// or else by a seed that it reports: every set must print again soon after, and the rows that owe nothing to the forged
+// time must equal the market's record.
 
 #include <unistd.h>
 
@@ -10,17 +11,24 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <random>
 #include <sstream>
 #include <string_view>
 #include <thread>
 
 #include "end_to_end/market/expected_series.h"
+#include "foundation/numbers.h"
 #include "foundation/text.h"
 #include "router/market_router.h"
 #include "soak/restless_host.h"
 #include "support/recording_host.h"
+#include "velmora/level_ii_set.h"
+#include "velmora/snapshot_set.h"
+#include "velmora/top_list_set.h"
 #include "velmora/velmora_client.h"
 
 namespace velmora {
@@ -205,15 +213,61 @@ void ShortenLingering() {
   pVelmoraClient->SetTimer(100);
 }
 
-// Counts what a set is told.
-class CountingSink final : public ITRecSetSink {
+// Counts what a set of any kind is told.
+class CountingSink final : public ITRecSetSink, public ISSSetSink, public ILevelIISetSink, public ITLSetSink {
  public:
-  void OnNotify(TRecordSet* /*set*/, Kind /*kind*/, int32_t /*a*/, int32_t /*b*/) override { ++heard_; }
   uint32_t heard() const { return heard_; }
 
  private:
+  using ISSSetSink::OnNotify;
+  void OnNotify(TRecordSet*, ITRecSetSink::Kind, int32_t, int32_t) override { ++heard_; }
+  void OnFieldsChanged(SnapshotSet*, int32_t, const uint8_t*) override { ++heard_; }
+  void OnNotify(LevelIISet*, ILevelIISetSink::Kind, uint32_t, uint32_t, uint32_t) override { ++heard_; }
+  void OnNotify(TopListSet*, ITLSetSink::Kind, int32_t, int32_t) override { ++heard_; }
+
   std::atomic<uint32_t> heard_ = 0;
 };
+
+// A sink for each set that is followed, with the name that a complaint gives the set. The sets must go first.
+struct Listener {
+  std::string set;
+  CountingSink sink;
+};
+using Listeners = std::deque<Listener>;  // Never moves a sink.
+
+// One that did not open stays silent.
+template <class Set>
+Set* Follow(Listeners& sinks, Set* set, std::string name) {
+  Listener& listener = sinks.emplace_back(std::move(name));
+  if (set) set->SetSink(&listener.sink);
+  return set;
+}
+
+template <class Set>
+std::unique_ptr<Set> OpenFollowed(Listeners& sinks, Set* set, std::string name) {
+  if (Follow(sinks, set, std::move(name))) set->Init();
+  return std::unique_ptr<Set>(set);
+}
+
+// Sets of the other kinds that the market keeps telling something while it trades. A symbol list has nothing new to
+// tell, so none is among them.
+struct OtherSets {
+  std::vector<std::unique_ptr<SnapshotSet>> snapshots;
+  std::vector<std::unique_ptr<LevelIISet>> books;
+  std::unique_ptr<TopListSet> top_list;
+};
+
+OtherSets OpenOtherSets(Listeners& sinks) {
+  VelmoraClient& client = *pVelmoraClient;
+  OtherSets sets;
+  for (const char* symbol : {"ABC", "XYZ"}) {
+    sets.snapshots.push_back(
+        OpenFollowed(sinks, client.CreateSnapshotSet(symbol), Format("the snapshot of %s", symbol)));
+    sets.books.push_back(OpenFollowed(sinks, client.CreateLevelIISet(symbol), Format("the book of %s", symbol)));
+  }
+  sets.top_list = OpenFollowed(sinks, client.CreateTopListSet("MostActive"), "the top list MostActive");
+  return sets;
+}
 
 // The time from which a series' rows owe nothing to what came before `moment`: the next bar, after as many bars as
 // an average takes in.
@@ -242,13 +296,13 @@ Rows Since(ETime from, Rows rows) {
 ETime LastTradeTime(const MarketRouter& market) { return market.RecordOf("ABC").ticks.back().GetETime(); }
 
 // Returns the number of sets that never printed again.
-int CountSilentSets(MarketRouter& market, const std::vector<CountingSink>& sinks) {
+int CountSilentSets(MarketRouter& market, const Listeners& sinks) {
   std::vector<uint32_t> before;
-  for (const CountingSink& sink : sinks) before.push_back(sink.heard());
+  for (const Listener& listener : sinks) before.push_back(listener.sink.heard());
   const auto limit = steady_clock::now() + 15s;
   const auto all_spoke = [&] {
     for (size_t i = 0; i < sinks.size(); ++i) {
-      if (sinks[i].heard() == before[i]) return false;
+      if (sinks[i].sink.heard() == before[i]) return false;
     }
     return true;
   };
@@ -258,8 +312,8 @@ int CountSilentSets(MarketRouter& market, const std::vector<CountingSink>& sinks
   }
   int silent = 0;
   for (size_t i = 0; i < sinks.size(); ++i) {
-    if (sinks[i].heard() != before[i]) continue;
-    Complain(Format("%s printed nothing after the forgery", kSeries[i].request));
+    if (sinks[i].sink.heard() != before[i]) continue;
+    Complain(Format("%s printed nothing after the forgery", sinks[i].set));
     ++silent;
   }
   return silent;
@@ -286,15 +340,14 @@ int CountMismatchesSince(const Sets& sets, const MarketRouter& market, ETime mom
   return mismatches;
 }
 
-// The router sends forged frames among its own, and a new logon with all its replies comes among them. Returns the
-// number of sets that did not recover.
-int Forgery(MarketRouter& market, std::chrono::seconds duration) {
-  std::vector<CountingSink> sinks(kSeries.size());
+// The router sends forged frames among its own, drawn by `seed`, and a new logon with all its replies comes among them.
+// Returns the number of sets that did not recover.
+int Forgery(MarketRouter& market, std::chrono::seconds duration, uint32_t seed) {
+  Listeners sinks;
   Sets followed = OpenAllSeries();
-  for (size_t i = 0; i < followed.size(); ++i) {
-    if (followed[i]) followed[i]->SetSink(&sinks[i]);
-  }
-  market.Forge(duration);
+  for (size_t i = 0; i < followed.size(); ++i) Follow(sinks, followed[i].get(), kSeries[i].request);
+  const OtherSets others = OpenOtherSets(sinks);
+  market.Forge(duration, seed);
   market.DropLinks();
   for (const auto end = steady_clock::now() + duration; steady_clock::now() < end;) {
     market.Advance(1);
@@ -311,7 +364,7 @@ int Forgery(MarketRouter& market, std::chrono::seconds duration) {
 }
 
 bool Soak(MarketRouter& market, const RecordedStatus& status, std::chrono::seconds duration,
-          std::chrono::seconds forging) {
+          std::chrono::seconds forging, uint32_t forging_seed) {
   ShortenLingering();
   Sets veterans = OpenAllSeries();
   const bool steady = Weather(market, duration);
@@ -324,7 +377,7 @@ bool Soak(MarketRouter& market, const RecordedStatus& status, std::chrono::secon
   mismatches += CountMismatches(newcomers, market, "opened afterwards");
   veterans.clear();
   newcomers.clear();
-  const int unrecovered = Forgery(market, forging);
+  const int unrecovered = Forgery(market, forging, forging_seed);
   const auto logons = static_cast<int64_t>(status.Count(Format("<logon %d>", int{kLogonSuccessful})));
   const int leaked = CountLeakedOperators(market);
 
@@ -334,12 +387,13 @@ bool Soak(MarketRouter& market, const RecordedStatus& status, std::chrono::secon
   return steady && mismatches == 0 && unrecovered == 0 && leaked == 0;
 }
 
-bool Run(std::chrono::seconds duration, std::chrono::seconds forging) {
+bool Run(std::chrono::seconds duration, std::chrono::seconds forging, uint32_t forging_seed) {
+  Report("forging_seed", forging_seed);  // First, so that a run that hangs can be replayed too.
   MarketRouter market(router::Market(ETime::FromCalendar(2003, 6, 18, 22, 0, 0)));
   RecordedStatus status;
   const bool logged_on = LogOn(market, status);
   if (!logged_on) Complain("cannot log on");
-  const bool passed = logged_on && Soak(market, status, duration, forging);
+  const bool passed = logged_on && Soak(market, status, duration, forging, forging_seed);
   pVelmoraClient->Shutdown();
   return passed;
 }
@@ -348,11 +402,13 @@ bool Run(std::chrono::seconds duration, std::chrono::seconds forging) {
 }  // namespace velmora
 
 int main(int argc, char** argv) {
-  const int seconds = argc >= 2 && argc <= 3 ? std::atoi(argv[1]) : 0;
-  const int forging = argc == 3 ? std::atoi(argv[2]) : 60;
-  if (seconds <= 0 || forging <= 0) {
-    std::fputs("usage: soak SECONDS [FORGING_SECONDS]\n", stderr);
+  const int seconds = argc >= 2 && argc <= 4 ? std::atoi(argv[1]) : 0;
+  const int forging = argc >= 3 ? std::atoi(argv[2]) : 60;
+  const std::optional<int64_t> seed = argc == 4 ? velmora::ParseExactInt(argv[3]) : std::random_device()();
+  if (seconds <= 0 || forging <= 0 || !seed || *seed < 0 || *seed > UINT32_MAX) {
+    std::fputs("usage: soak SECONDS [FORGING_SECONDS [SEED]]\n", stderr);
     return 2;
   }
-  return velmora::Run(std::chrono::seconds(seconds), std::chrono::seconds(forging)) ? 0 : 1;
+  const auto forging_seed = static_cast<uint32_t>(*seed);
+  return velmora::Run(std::chrono::seconds(seconds), std::chrono::seconds(forging), forging_seed) ? 0 : 1;
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -19,14 +21,14 @@
 namespace velmora::router {
 namespace {
 
-constexpr char kUsage[] = "usage: velmora-router [--port N] [--forge SECONDS] [--daily SYMBOL=FILE.csv]...";
+constexpr char kUsage[] = "usage: velmora-router [--port N] [--forge SECONDS [--seed N]] [--daily SYMBOL=FILE.csv]...";
 constexpr UnixTime kServerZoneSeconds = -5 * 3600;
 
 // `what` is "a port", for instance.
-uint16_t ParseSmallNumber(std::string_view text, const char* what) {
+uint32_t ParseNumber(std::string_view text, const char* what, uint32_t largest) {
   const auto number = ParseExactInt(text);
-  if (!number || *number < 0 || *number > UINT16_MAX) throw std::runtime_error(Format("'%s' is not %s", text, what));
-  return static_cast<uint16_t>(*number);
+  if (!number || *number < 0 || *number > largest) throw std::runtime_error(Format("'%s' is not %s", text, what));
+  return static_cast<uint32_t>(*number);
 }
 
 void AddDailyFile(Market& market, std::string_view assignment) {
@@ -46,18 +48,22 @@ void AddDailyFile(Market& market, std::string_view assignment) {
   Market market(ETime::FromUtcFields(Clock::Utc() + kServerZoneSeconds));
   uint16_t port = 0;
   std::chrono::seconds forging{0};
+  uint32_t forging_seed = 1;
   for (; !arguments.empty(); arguments = arguments.subspan(2)) {
+    constexpr std::string_view kOptions[] = {"--port", "--forge", "--seed", "--daily"};
     const std::string_view option = arguments[0];
-    if (arguments.size() < 2 || (option != "--port" && option != "--daily" && option != "--forge")) {
+    if (arguments.size() < 2 || std::ranges::find(kOptions, option) == std::end(kOptions)) {
       throw std::runtime_error(kUsage);
     }
-    if (option == "--port") port = ParseSmallNumber(arguments[1], "a port");
-    if (option == "--forge") forging = std::chrono::seconds(ParseSmallNumber(arguments[1], "a number of seconds"));
-    if (option == "--daily") AddDailyFile(market, arguments[1]);
+    const std::string_view value = arguments[1];
+    if (option == "--port") port = static_cast<uint16_t>(ParseNumber(value, "a port", UINT16_MAX));
+    if (option == "--forge") forging = std::chrono::seconds(ParseNumber(value, "a number of seconds", UINT16_MAX));
+    if (option == "--seed") forging_seed = ParseNumber(value, "a seed", UINT32_MAX);
+    if (option == "--daily") AddDailyFile(market, value);
   }
 
   MarketRouter router(std::move(market), port);
-  router.Forge(forging);
+  router.Forge(forging, forging_seed);
   std::puts(router.address().c_str());
   std::fflush(stdout);
   for (auto next = std::chrono::steady_clock::now();; router.Advance(1)) {

@@ -95,9 +95,14 @@ void MarketRouter::Serve(TcpSocket socket) {
     const auto message = peer.Receive(std::chrono::milliseconds(kPollMs));
     lock.lock();
     if (!sessions_.contains(&session) || (message && !session.Answer(*message))) break;
-    if (Forging() && !session.Forge(kForgedPerPoll, forge_seed_++)) break;
+    if (Forging() && !ForgeFor(session)) break;
   }
   sessions_.erase(&session);
+}
+
+bool MarketRouter::ForgeFor(MarketSession& session) {
+  if (!session.forging()) session.BeginForging(forge_seed_++);
+  return session.Forge(kForgedPerPoll);
 }
 
 }  // namespace velmora::router

@@ -37,7 +37,8 @@ class MarketRouter {
   void ResendFirstRecords();
   // Neither answers nor trades for so long, and returns afterwards.
   void FallSilent(std::chrono::milliseconds duration);
-  // For so long from now, mixes forged frames (see Forger) into what every client gets, about 800 a second.
+  // For so long from now, mixes forged frames (see Forger) into what every client gets, about 800 a second. The first
+  // session to forge draws them by `seed`, the next by seed + 1, and so on.
   void Forge(std::chrono::milliseconds duration, uint32_t seed = 1);
 
   // A copy of the record of a stock, which must exist.
@@ -47,6 +48,8 @@ class MarketRouter {
   void AcceptClients();
   void Serve(TcpSocket socket);
   bool Forging() const { return std::chrono::steady_clock::now() < forge_until_; }
+  // False when the connection is to be closed.
+  bool ForgeFor(MarketSession& session);
 
   TcpListener listener_;
   std::atomic<bool> stopping_ = false;
@@ -54,7 +57,7 @@ class MarketRouter {
   Market market_;
   std::set<MarketSession*> sessions_;
   std::chrono::steady_clock::time_point forge_until_;
-  uint32_t forge_seed_ = 0;  // Raised for each session.
+  uint32_t forge_seed_ = 0;  // For the next session that begins to forge.
   std::future<void> acceptor_;
 };
 

@@ -120,8 +120,8 @@ void MarketSession::SendHalfAFrame() {
   Flush();
 }
 
-bool MarketSession::Forge(size_t count, uint32_t seed) {
-  if (!forger_) forger_.emplace(seed);
+bool MarketSession::Forge(size_t count) {
+  if (!forger_) return true;
   for (const Message& forged : forger_->Forge(count)) Queue(forged);
   return Flush();
 }

@@ -27,8 +27,11 @@ class MarketSession {
   void ResendFirstRecords();
   // Nothing may be sent afterwards.
   void SendHalfAFrame();
-  // Sends so many forged frames. The first call seeds the session's forger. False when the connection is to be closed.
-  [[nodiscard]] bool Forge(size_t count, uint32_t seed);
+  // From now on, notes what it sends, so that it can forge frames like them.
+  void BeginForging(uint32_t seed) { forger_.emplace(seed); }
+  bool forging() const { return forger_.has_value(); }
+  // Sends so many forged frames, once it has begun to forge. False when the connection is to be closed.
+  [[nodiscard]] bool Forge(size_t count);
 
  private:
   void Dispatch(const Message& request);

@@ -141,7 +141,7 @@ TEST_F(WatchTest, HelpGivesTheDefaultOfEveryOption) {
 TEST_F(WatchTest, TheRouterShowsItsUsage) {
   const ProgramRun run = Run(VELMORA_ROUTER, {"--help"});
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.out, "usage: velmora-router [--port N] [--forge SECONDS] [--daily SYMBOL=FILE.csv]...\n");
+  EXPECT_EQ(run.out, "usage: velmora-router [--port N] [--forge SECONDS [--seed N]] [--daily SYMBOL=FILE.csv]...\n");
   EXPECT_EQ(run.err, "");
 }
 
