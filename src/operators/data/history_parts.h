@@ -2,13 +2,16 @@
 // batches, so that readers compute once a batch and not with every part.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "connection/periodic_timer.h"
 #include "foundation/byte_reader.h"
 #include "foundation/etime.h"
+#include "foundation/memory.h"
 #include "operators/framework/pending_request.h"
 
 namespace velmora {
@@ -48,17 +51,22 @@ class ReplyRun {
 };
 
 // Whether a spoiled reply's span is asked for again: once, and a reply that comes spoiled again is left as it is, so
-// that no server can keep us asking.
+// that no server can keep us asking. Its span is kept until the stream has been sound for a while.
 class ReplyRepeats {
  public:
-  // When a reply has ended; `spoiled` also when there is nothing to ask again.
-  [[nodiscard]] bool AskAgain(bool spoiled) {
-    asked_again_ = spoiled && !asked_again_;
+  // When a reply has ended, with the span that it answers if that is known.
+  [[nodiscard]] bool AskAgain(bool spoiled, const std::optional<TimeSpan>& span) {
+    const bool left = spoiled && span && asked_again_;
+    if (left && std::ranges::find(left_, *span) == left_.end()) left_.push_back(*span);
+    asked_again_ = spoiled && span && !asked_again_;
     return asked_again_;
   }
+  // The spans of replies that were left as they came.
+  [[nodiscard]] EVector<TimeSpan> TakeLeft() { return std::exchange(left_, {}); }
 
  private:
   bool asked_again_ = false;  // The next reply brings the span of a spoiled one.
+  EVector<TimeSpan> left_;
 };
 
 // Tells when the parts that have come make a batch that is due. Runs on the dispatch thread.

@@ -34,7 +34,21 @@ void OpESArray::OnDisconnected() {
   ForgetReply();
 }
 
+// What spoiled replies left out is asked for again, or all that the sets want if that left nothing.
+void OpESArray::OnStreamRepaired(ETime /*spoiled_from*/) {
+  repaired_ = true;
+  client().QueueOperatorTick(tag());
+}
+
 void OpESArray::CheckIdle(uint32_t /*now*/) {
+  if (std::exchange(repaired_, false)) {
+    const EVector<TimeSpan> left = repeats_.TakeLeft();
+    if (!loaded().empty()) {
+      for (const TimeSpan& span : left) Ask(span);
+    } else if (wanted_ && !request_.pending()) {
+      RequestUpdate(*wanted_);
+    }
+  }
   if (const auto time = std::exchange(changed_from_, std::nullopt)) RefreshFrom(*time);
 }
 
@@ -44,6 +58,7 @@ void OpESArray::OnReleased() {
 }
 
 RangeResult OpESArray::UpdateSpan(TimeSpan span) {
+  wanted_ = span;
   if (request_.Defer(span)) return RangeResult::kStarted;
   if (const std::optional<TimeSpan> missing = MissingPartOf(span)) {
     request_.Begin(span);
@@ -130,7 +145,7 @@ void OpESArray::OnReplyEnd() {
   const bool spoiled = run_.spoiled();
   if (!batch_.empty() && !spoiled) ProcessBatch();
   ForgetReply();
-  const bool ask_again = repeats_.AskAgain(spoiled && asked);
+  const bool ask_again = repeats_.AskAgain(spoiled, asked);
   if (!ask_again) {
     if (answers_request) ContinueWith(request_.Finish());
     // A stale copy of an older reply looks just like one that tells of days the server has withdrawn: ask once more.

@@ -34,6 +34,7 @@ class OpESArray final : public OpSeriesBase {
 
   void OnLoggedOn(bool user_changed) override;
   void OnDisconnected() override;
+  void OnStreamRepaired(ETime spoiled_from) override;
   bool OnDataReceive(MessageType type, std::span<const uint8_t> data) override;
   void CheckIdle(uint32_t now) override;
   Linger GetLinger() const override { return {kLingerMs, /*ends_on_disconnect=*/true}; }
@@ -83,6 +84,8 @@ class OpESArray final : public OpSeriesBase {
   PendingRequest request_;
   bool request_reached_server_ = false;  // On the present connection.
   std::optional<ETime> changed_from_;
+  std::optional<TimeSpan> wanted_;  // The span of the last update that the sets asked for.
+  bool repaired_ = false;           // The stream has been sound again since it was spoiled.
 
   // Of the reply that is coming in.
   ReplyRun run_;

@@ -61,6 +61,7 @@ std::unique_ptr<RecordBlock> OpTraces::NewBlock() const {
 }
 
 RangeResult OpTraces::UpdateSpan(TimeSpan span) {
+  wanted_ = span;
   const auto missing = request_.Defer(span) ? std::nullopt : MissingPartOf(span);
   if (missing) {
     request_.Begin(span);
@@ -117,9 +118,18 @@ void OpTraces::OnLoggedOn(bool /*user_changed*/) {
 
 // The live ticks since then are asked for again, as if the server had changed them.
 void OpTraces::OnStreamRepaired(ETime spoiled_from) {
-  if (!scope_->live) return;
-  earliest_change_ = std::min(spoiled_from, earliest_change_.value_or(spoiled_from));
+  repaired_ = true;
+  if (scope_->live) earliest_change_ = std::min(spoiled_from, earliest_change_.value_or(spoiled_from));
   client().QueueOperatorTick(tag());
+}
+
+void OpTraces::AskAgainAfterRepair() {
+  const EVector<TimeSpan> left = repeats_.TakeLeft();
+  if (!loaded().empty() || !scope_->live) {
+    for (const TimeSpan& span : left) Ask({span});
+  } else if (wanted_ && !request_.pending()) {
+    RequestUpdate(*wanted_);
+  }
 }
 
 void OpTraces::OnDisconnected() {
@@ -159,6 +169,7 @@ void OpTraces::OnRealtimeTick(const TickEntry& tick) {
 }
 
 void OpTraces::CheckIdle(uint32_t now) {
+  if (std::exchange(repaired_, false) && !lingering()) AskAgainAfterRepair();
   if (const auto time = std::exchange(earliest_change_, std::nullopt)) {
     // Nobody wants the corrected ticks, and the old ones must not be shared again.
     if (lingering()) return Release();

@@ -71,6 +71,8 @@ class OpTraces final : public OpSeriesBase {
   void ContinueWith(std::optional<TimeSpan> wanted);
   // Asks again for all from `from` on.
   void Rerequest(ETime from);
+  // What spoiled replies left out, or, for a live series that has nothing, all that its sets want.
+  void AskAgainAfterRepair();
   ETime StartOfRecordAt(ETime time) const;
   void OnChangeNotice(ByteReader in);
 
@@ -103,6 +105,8 @@ class OpTraces final : public OpSeriesBase {
   PendingRequest request_;
   bool request_reached_server_ = false;  // On the present connection.
   std::optional<ETime> earliest_change_;
+  std::optional<TimeSpan> wanted_;  // The span of the last update that the sets asked for.
+  bool repaired_ = false;           // The stream has been sound again since it was spoiled.
 
   ReplyRun run_;  // Of the reply that is coming in.
   ReplyRepeats repeats_;

@@ -62,7 +62,7 @@ void OpTraces::OnHistoryEnd() {
   const bool answers_request = request_.CountReplyEnd();
   answered_ = true;
   const bool spoiled = std::exchange(run_, {}).spoiled();
-  const bool ask_again = repeats_.AskAgain(spoiled && asked);
+  const bool ask_again = repeats_.AskAgain(spoiled, asked);
   if (!ask_again) {
     CloseBatch();
     if (answers_request) ContinueWith(request_.Finish());

@@ -1,5 +1,6 @@
 #include "operators/data/daily/op_es_array.h"
 
+#include "client/routing/stream_damage.h"
 #include "daily_test.h"
 
 namespace velmora {
@@ -141,6 +142,25 @@ TEST_F(OpESArrayTest, TheEndOfARefreshDoesNotAnswerALaterRequest) {
   Reply(older, {JuneDays({9})});
   EXPECT_EQ(Starts(), (std::vector{9, 12}));
   EXPECT_FALSE(blocks->IsRequestPending());
+}
+
+// Asked again once and spoiled again, older days are asked for once more when the stream has been sound for a while.
+TEST_F(OpESArrayTest, OlderDaysSpoiledTwiceAreAskedForOnceTheStreamIsSound) {
+  Load({12});
+  Want(June(9));
+  const router::DailyRequest older = OnlyRequest();
+  for (int round = 0; round < 2; ++round) {
+    const router::DailyRequest asked = round == 0 ? older : OnlyRequest();
+    EXPECT_EQ(std::pair(asked.from, asked.to), std::pair(older.from, older.to));
+    Receive(router::DailyPart(asked, 1, JuneDays({10})));  // Without the newest part.
+    Receive(router::DailyEnd(asked));
+  }
+  EXPECT_TRUE(Requests().empty());
+  PassTime(StreamDamage::kSoundFor);
+  const router::DailyRequest again = OnlyRequest();
+  EXPECT_EQ(std::pair(again.from, again.to), std::pair(older.from, older.to));
+  Reply(again, {JuneDays({10}), JuneDays({9})});
+  EXPECT_EQ(Starts(), (std::vector{9, 10, 12}));
 }
 
 TEST_F(OpESArrayTest, DropsBlocksThatDoNotRead) {

@@ -10,6 +10,7 @@
 namespace velmora {
 namespace {
 
+using testing::ElementsAre;
 using Ticks = std::vector<TickEntry>;
 using Values = std::vector<std::optional<int32_t>>;
 constexpr std::nullopt_t kNone = std::nullopt;
@@ -54,6 +55,16 @@ class TracesTest : public ConnectedOperatorTest {
   void Reply(const router::TraceRequest& request, const std::vector<Ticks>& chunks) {
     for (uint16_t number = 0; number < chunks.size(); ++number) SendChunk(request, number, chunks[number]);
     Receive(router::HistoryEnd(request));
+  }
+
+  // The times of the history requests sent since the last call.
+  std::vector<std::pair<ETime, ETime>> AskedSpans() {
+    std::vector<std::pair<ETime, ETime>> spans;
+    for (const auto& request : Sent(MessageType::kHistory)) {
+      const router::TraceRequest asked = router::ParseTraceRequest(request).value();
+      spans.emplace_back(asked.from, asked.to);
+    }
+    return spans;
   }
 
   void Tick(const TickEntry& tick) {
@@ -395,8 +406,9 @@ TEST_F(ForgedHistoryTest, AReplyWithABlockTwiceIsDroppedAndAskedForAgain) {
   ExpectBarsUpTo(7);
 }
 
-// Once asked again, a reply that comes spoiled once more is left as it is: no server can keep the client asking.
-TEST_F(ForgedHistoryTest, AReplySpoiledTwiceIsNotAskedForAThirdTime) {
+// Once asked again, a reply that comes spoiled once more is left as it is until the stream has been sound for a while:
+// no server can keep the client asking.
+TEST_F(ForgedHistoryTest, AReplySpoiledTwiceIsLeftUntilTheStreamIsSound) {
   const router::TraceRequest refresh = AskAgain();
   for (int round = 0; round < 2; ++round) {
     const router::TraceRequest asked = round == 0 ? refresh : OnlyRequest();
@@ -407,6 +419,27 @@ TEST_F(ForgedHistoryTest, AReplySpoiledTwiceIsNotAskedForAThirdTime) {
   EXPECT_TRUE(Sent(MessageType::kHistory).empty());
   Tick(TradeAt(8));
   ExpectBarsUpTo(8);
+
+  // Once the stream has been sound for a while, it is asked for again, and so are the live ticks.
+  PassTime(StreamDamage::kSoundFor);
+  EXPECT_THAT(AskedSpans(), ElementsAre(std::pair(refresh.from, refresh.to), std::pair(At(12, 0), ETime())));
+}
+
+// A first reply that comes spoiled twice leaves nothing: once the stream is sound, all that the set wants is asked for.
+TEST_F(TracesTest, ALiveSeriesThatGotNothingAsksAgainOnceTheStreamIsSound) {
+  const auto bars = OpenBars("ABC,1", 5);
+  const router::TraceRequest first = OnlyRequest();
+  for (int round = 0; round < 2; ++round) {
+    const router::TraceRequest asked = round == 0 ? first : OnlyRequest();
+    SendChunk(asked, 1, {Trade(At(11, 58), 1000)});  // Without the newest part.
+    Receive(router::HistoryEnd(asked));
+  }
+  EXPECT_TRUE(Sent(MessageType::kHistory).empty());
+  PassTime(StreamDamage::kSoundFor);
+  const router::TraceRequest again = OnlyRequest();
+  EXPECT_EQ(std::pair(again.from, again.to), std::pair(first.from, first.to));
+  Reply(again, {{Trade(At(11, 58), 1000), Trade(At(12, 0), 1010)}});
+  EXPECT_EQ(Read(*bars, 0, {"Close"}), Values{1010});
 }
 
 // A forged block says that it begins at 13:00, and holds a trade of ten years ago. It drops the blocks that it claims
