@@ -110,6 +110,7 @@ void MessageRouter::OnServerTime(Message message) {
 }
 
 void MessageRouter::OnSymbolIds(Message message) {
+  if (!client_.symbols().AwaitsReply(message)) return client_.stream_damage().Note();
   const auto answer = client_.symbols().OnSymbolIds(message, operators());
   if (!answer) return;
   client_.async_lookups().OnSymbolAnswer(answer->asked_text, answer->index);

@@ -28,6 +28,11 @@ bool PendingLookups::HasWaiters(std::string_view text) const {
   return found != waiters_.end() && !found->second.empty();
 }
 
+bool PendingLookups::IsAsked(std::string_view text) const {
+  const std::lock_guard lock(mutex_);
+  return waiters_.contains(text);
+}
+
 std::vector<std::string> PendingLookups::Texts() const {
   const std::lock_guard lock(mutex_);
   std::vector<std::string> texts;

@@ -36,6 +36,8 @@ class PendingLookups {
   // Notes that `text` is being asked for. `waiter` may be kNone.
   void AddSymbolWaiter(std::string_view text, OpTag waiter);
   bool HasWaiters(std::string_view text) const;
+  // Whether `text` has been asked for and not yet answered, whoever waits.
+  bool IsAsked(std::string_view text) const;
   std::vector<std::string> Texts() const;
 
   // Ends the look-up: wakes the threads blocked on it and gives the operators to tell, newest first.

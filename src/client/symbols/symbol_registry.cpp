@@ -114,6 +114,11 @@ uint16_t SymbolRegistry::GetMktHoursIndex(uint32_t index) const {
 
 std::string_view SymbolRegistry::GetMktHoursText(uint16_t schedule) const { return market_hours_.GetText(schedule); }
 
+bool SymbolRegistry::AwaitsReply(std::span<const uint8_t> message) const {
+  const auto reply = ParseSymbolReply(message);
+  return reply && pending_.IsAsked(reply->asked_text);
+}
+
 std::optional<SymbolAnswer> SymbolRegistry::OnSymbolIds(std::span<const uint8_t> message, OperatorPort& operators) {
   const auto reply = ParseSymbolReply(message);
   if (!reply) return std::nullopt;

@@ -223,6 +223,18 @@ TEST_F(ClientCoreTest, AnAnswerThatNoEchoAwaitsIsIgnoredAndTheTimeAskedForAgain)
   EXPECT_THAT(Sent(MessageType::kServerTime), SizeIs(1));
 }
 
+// It would give the symbol another server id, which the account's table would keep.
+TEST_F(ClientCoreTest, ASymbolAnswerThatNoLookupAwaitsIsIgnored) {
+  LogOn();
+  const uint32_t abc = LearnSymbol("ABC", {.symbol = "ABC", .server_id = 7, .name = "Abc Inc."});
+  Receive(router::SymbolAnswer("ABC", {.symbol = "ABC", .server_id = 168, .name = "Abc Inc."}));
+  Receive(router::SymbolAnswer("XYZ", {.symbol = "XYZ", .server_id = 9, .name = "Xyz Inc."}));
+  EXPECT_EQ(client().symbols().GetServerId(abc), 7u);
+  EXPECT_EQ(client().symbols().ResolveWithoutWaiting("XYZ", OpTag::kNone).index, 0u);
+  PassTime(StreamDamage::kSoundFor);
+  EXPECT_THAT(Sent(MessageType::kServerTime), SizeIs(1));
+}
+
 TEST_F(ClientCoreTest, AnOperatorMayQueueATickFromInsideOne) {
   on_check_idle = [&](OpTag tag) {
     if (tag == OpTag{7}) client().QueueOperatorTick(OpTag{8});
