@@ -220,6 +220,7 @@ void ClientCore::OnDisconnected() {
   // The ids in the table are those of the last accepted logon, whatever has been refused since.
   symbols_.OnDisconnected(data_folder_, previous_account_);
   requests_.awaited().ForgetAll();
+  server_clock_.ForgetEchoes();
   stream_damage_.Forget();
   operators_->BroadcastDisconnected();
   subscriptions_.ClearSubscribers();

@@ -1,7 +1,5 @@
 #include "client/server_clock.h"
 
-#include <utility>
-
 #include "foundation/byte_reader.h"
 #include "foundation/time_zone.h"
 
@@ -56,8 +54,13 @@ uint32_t TimeZoneShift() { return static_cast<uint32_t>(TimeZoneMinutes()) * ETi
 
 void ServerClock::NoteEchoSent(Millis now) {
   const std::lock_guard lock(mutex_);
-  echo_sent_at_ = now;
-  echo_answered_ = false;
+  if (echoes_due_.size() == kMostEchoesDue) echoes_due_.pop_front();
+  echoes_due_.push_back(now);
+}
+
+void ServerClock::ForgetEchoes() {
+  const std::lock_guard lock(mutex_);
+  echoes_due_.clear();
 }
 
 ServerClock::Reading ServerClock::OnServerTime(std::span<const uint8_t> message) {
@@ -65,9 +68,10 @@ ServerClock::Reading ServerClock::OnServerTime(std::span<const uint8_t> message)
   if (!time) return Reading::kMalformed;
 
   const std::lock_guard lock(mutex_);
-  if (std::exchange(echo_answered_, true)) return Reading::kUnasked;
+  if (echoes_due_.empty()) return Reading::kUnasked;
   const Millis now = Clock::Now();
-  const Millis round_trip = now - echo_sent_at_;
+  const Millis round_trip = now - echoes_due_.front();
+  echoes_due_.pop_front();
   valid_at_ = now - round_trip / 2;
   moment_ = ToMoment(*time);
   etime_ = ETime::FromCalendar(time->year, time->month, time->day, time->hour, time->minute, time->second);

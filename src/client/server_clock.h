@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -19,9 +21,12 @@ class ServerClock {
   enum class Reading { kMalformed, kUnasked, kPrompt, kSlow };
 
   void NoteEchoSent(Millis now);
+  // The connection took the answers that were due with it.
+  void ForgetEchoes();
 
-  // Takes in the whole answer to the time echo. A slow one is used too, but should soon be replaced. Each echo gets one
-  // answer: another is not the server's, and would set the clock of every operator wrong until the next echo.
+  // Takes in the whole answer to the oldest time echo that awaits one. A slow one is used too, but should soon be
+  // replaced. Each echo gets one answer: another is not the server's, and would set the clock of every operator wrong
+  // until the next echo.
   Reading OnServerTime(std::span<const uint8_t> message);
 
   // The current time for operators. Close to 0 until the server has told its time.
@@ -36,9 +41,11 @@ class ServerClock {
  private:
   using Moment = std::chrono::sys_time<std::chrono::milliseconds>;
 
+  // Beyond these, the oldest echoes are taken to be lost.
+  static constexpr size_t kMostEchoesDue = 8;
+
   mutable std::mutex mutex_;
-  Millis echo_sent_at_ = 0;
-  bool echo_answered_ = true;
+  std::deque<Millis> echoes_due_;  // When each was sent, the oldest first.
   Millis valid_at_ = Clock::Now();
   ETime etime_;
   std::optional<Moment> moment_;

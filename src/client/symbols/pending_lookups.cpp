@@ -18,25 +18,29 @@ PendingLookups::BlockedThread::~BlockedThread() {
 
 void PendingLookups::AddSymbolWaiter(std::string_view text, OpTag waiter) {
   const std::lock_guard lock(mutex_);
-  auto& waiters = waiters_[EString(text)];
-  if (waiter != OpTag::kNone) waiters.push_back(waiter);
+  Lookup& lookup = lookups_[EString(text)];
+  ++lookup.answers_due;
+  if (waiter != OpTag::kNone) lookup.waiters.push_back(waiter);
 }
 
 bool PendingLookups::HasWaiters(std::string_view text) const {
   const std::lock_guard lock(mutex_);
-  const auto found = waiters_.find(text);
-  return found != waiters_.end() && !found->second.empty();
+  const auto found = lookups_.find(text);
+  return found != lookups_.end() && !found->second.waiters.empty();
 }
 
 bool PendingLookups::IsAsked(std::string_view text) const {
   const std::lock_guard lock(mutex_);
-  return waiters_.contains(text);
+  return lookups_.contains(text);
 }
 
-std::vector<std::string> PendingLookups::Texts() const {
+std::vector<std::string> PendingLookups::TextsToAskAgain() {
   const std::lock_guard lock(mutex_);
   std::vector<std::string> texts;
-  for (const auto& [text, waiters] : waiters_) texts.emplace_back(text);
+  for (auto& [text, lookup] : lookups_) {
+    texts.emplace_back(text);
+    lookup.answers_due = 1;
+  }
   return texts;
 }
 
@@ -47,10 +51,12 @@ std::vector<OpTag> PendingLookups::Finish(std::string_view text) {
   }
 
   std::vector<OpTag> operators;
-  if (const auto found = waiters_.find(text); found != waiters_.end()) {
-    std::copy_if(found->second.rbegin(), found->second.rend(), std::back_inserter(operators), NamesOperator);
-    waiters_.erase(found);
-  }
+  const auto found = lookups_.find(text);
+  if (found == lookups_.end()) return operators;
+  EVector<OpTag>& waiters = found->second.waiters;
+  std::copy_if(waiters.rbegin(), waiters.rend(), std::back_inserter(operators), NamesOperator);
+  waiters.clear();
+  if (--found->second.answers_due <= 0) lookups_.erase(found);
   return operators;
 }
 

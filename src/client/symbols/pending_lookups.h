@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -33,21 +34,28 @@ class PendingLookups {
     Event answered_;
   };
 
-  // Notes that `text` is being asked for. `waiter` may be kNone.
+  // Notes that `text` is being asked for, once more. `waiter` may be kNone.
   void AddSymbolWaiter(std::string_view text, OpTag waiter);
   bool HasWaiters(std::string_view text) const;
-  // Whether `text` has been asked for and not yet answered, whoever waits.
+  // Whether an answer for `text` is due: each time it was asked for, the server answers once.
   bool IsAsked(std::string_view text) const;
-  std::vector<std::string> Texts() const;
+  // For asking each text once more after a logon, since the connection lost the answers that were due.
+  std::vector<std::string> TextsToAskAgain();
 
-  // Ends the look-up: wakes the threads blocked on it and gives the operators to tell, newest first.
+  // Takes one answer: wakes the threads blocked on the text and gives the operators to tell, newest first. The first
+  // answer ends the wait; later ones are due only where the text was asked for again meanwhile.
   std::vector<OpTag> Finish(std::string_view text);
   // The look-ups stay pending.
   void WakeAllThreads();
 
  private:
+  struct Lookup {
+    EVector<OpTag> waiters;
+    int32_t answers_due = 0;
+  };
+
   mutable std::mutex mutex_;
-  EMap<EString, EVector<OpTag>> waiters_;
+  EMap<EString, Lookup> lookups_;
   EVector<BlockedThread*> blocked_;
 };
 

@@ -144,7 +144,7 @@ void SymbolRegistry::OnLoggedOn(const DataFolder& folder, uint32_t account) {
 }
 
 void SymbolRegistry::RepeatPendingLookups() {
-  for (const std::string& text : pending_.Texts()) SendSymbolRequest(text);
+  for (const std::string& text : pending_.TextsToAskAgain()) SendSymbolRequest(text);
 }
 
 void SymbolRegistry::OnDisconnected(const DataFolder& folder, uint32_t account) {

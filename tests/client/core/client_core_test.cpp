@@ -235,6 +235,37 @@ TEST_F(ClientCoreTest, ASymbolAnswerThatNoLookupAwaitsIsIgnored) {
   EXPECT_THAT(Sent(MessageType::kServerTime), SizeIs(1));
 }
 
+// A look-up asked twice before its answer, as by two operators or by a wait that ran out, is answered twice.
+TEST_F(ClientCoreTest, EachLookupOfATextTakesItsOwnAnswer) {
+  LogOn();
+  const router::Listing xyz{.symbol = "XYZ", .server_id = 9, .name = "Xyz Inc."};
+  for (int asked = 0; asked < 2; ++asked) client().symbols().ResolveWithoutWaiting("XYZ", OpTag::kNone);
+  for (int answered = 0; answered < 2; ++answered) AnswerLookup("XYZ", xyz);
+  EXPECT_NE(client().symbols().ResolveWithoutWaiting("XYZ", OpTag::kNone).index, 0u);
+  PassTime(StreamDamage::kSoundFor);
+  EXPECT_THAT(Sent(MessageType::kServerTime), IsEmpty());
+
+  Receive(router::SymbolAnswer("XYZ", xyz));  // A third is no one's.
+  PassTime(StreamDamage::kSoundFor);
+  EXPECT_THAT(Sent(MessageType::kServerTime), SizeIs(1));
+}
+
+// The save work and the repair may each send an echo in one pass of the timer; both answers are the server's.
+TEST_F(ClientCoreTest, TwoEchoesInFlightTakeTwoAnswers) {
+  LogOn();
+  PassTime(10 * 60'000 - StreamDamage::kSoundFor);
+  Receive(router::ServerTimeAnswer(server_time));  // No echo awaits it.
+  PassTime(StreamDamage::kSoundFor);
+  ASSERT_THAT(Sent(MessageType::kServerTime), SizeIs(2));
+  for (int answer = 0; answer < 2; ++answer) Receive(router::ServerTimeAnswer(server_time));
+  PassTime(StreamDamage::kLeastBetweenRepairs);
+  EXPECT_THAT(Sent(MessageType::kServerTime), IsEmpty());
+
+  Receive(router::ServerTimeAnswer(server_time));
+  PassTime(StreamDamage::kLeastBetweenRepairs);
+  EXPECT_THAT(Sent(MessageType::kServerTime), SizeIs(1));
+}
+
 TEST_F(ClientCoreTest, AnOperatorMayQueueATickFromInsideOne) {
   on_check_idle = [&](OpTag tag) {
     if (tag == OpTag{7}) client().QueueOperatorTick(OpTag{8});

@@ -63,6 +63,24 @@ TEST_F(ServerClockTest, TakesOneAnswerForEachEcho) {
   EXPECT_EQ(Read(true), "2003-6-21 (6) 12:0:0.0");
 }
 
+// Two echoes sent within one round trip both get the server's answer, in the order sent.
+TEST_F(ServerClockTest, TimesEachAnswerFromItsOwnEcho) {
+  server.NoteEchoSent(clock.Now());
+  clock.Advance(300);
+  server.NoteEchoSent(clock.Now());
+  clock.Advance(100);
+  EXPECT_EQ(server.OnServerTime(kNewYearsEve), ServerClock::Reading::kPrompt);  // 400 ms after the first.
+  EXPECT_EQ(Read(true), "2003-12-31 (3) 23:59:50.450");
+  clock.Advance(100);
+  EXPECT_EQ(server.OnServerTime(kNewYearsEve), ServerClock::Reading::kPrompt);  // 200 ms after the second.
+  EXPECT_EQ(Read(true), "2003-12-31 (3) 23:59:50.350");
+  EXPECT_EQ(server.OnServerTime(kNewYearsEve), ServerClock::Reading::kUnasked);
+
+  server.NoteEchoSent(clock.Now());
+  server.ForgetEchoes();
+  EXPECT_EQ(server.OnServerTime(kNewYearsEve), ServerClock::Reading::kUnasked);
+}
+
 TEST_F(ServerClockTest, StandsAtTheLastTurnOfAMinuteWhileLoggedOff) {
   SetTimeZoneMinutes(-60);
   EXPECT_EQ(Read(true), "0-0-0 (0) 0:0:0.0");
