@@ -4,6 +4,7 @@
 #include "operators/data/traces/op_intraday.h"
 #include "operators/data/traces/op_traces.h"
 #include "router/history_messages.h"
+#include "router/tick_sender.h"
 #include "support/operator_test.h"
 #include "support/recording_sink.h"
 
@@ -335,6 +336,9 @@ class ForgedHistoryTest : public TracesTest {
     ExpectBarsUpTo(7);
   }
 
+  // Live trades come from the router too.
+  void Tick(const TickEntry& trade) { Receive(live.Encode(trade)); }
+
   static TickEntry TradeAt(int bar) {
     return Trade(ETime(static_cast<uint32_t>(At(12, 0).value() + bar * int64_t{ETime::kMinute})), 1200 + bar);
   }
@@ -368,6 +372,7 @@ class ForgedHistoryTest : public TracesTest {
   std::unique_ptr<TRecordSet> bars;
   std::unique_ptr<TRecordSet> average;
   router::TraceRequest last_request;
+  router::TickSender live{SubscriptionKind::kRealtime, kServerId};
 };
 
 TEST_F(ForgedHistoryTest, AReplyThatNoRequestAwaitsChangesNothing) {
