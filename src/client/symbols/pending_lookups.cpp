@@ -20,6 +20,7 @@ void PendingLookups::AddSymbolWaiter(std::string_view text, OpTag waiter) {
   const std::lock_guard lock(mutex_);
   Lookup& lookup = lookups_[EString(text)];
   ++lookup.answers_due;
+  lookup.answered = false;
   if (waiter != OpTag::kNone) lookup.waiters.push_back(waiter);
 }
 
@@ -36,6 +37,7 @@ bool PendingLookups::IsAsked(std::string_view text) const {
 
 std::vector<std::string> PendingLookups::TextsToAskAgain() {
   const std::lock_guard lock(mutex_);
+  std::erase_if(lookups_, [](const auto& entry) { return entry.second.answered; });
   std::vector<std::string> texts;
   for (auto& [text, lookup] : lookups_) {
     texts.emplace_back(text);
@@ -56,6 +58,7 @@ std::vector<OpTag> PendingLookups::Finish(std::string_view text) {
   EVector<OpTag>& waiters = found->second.waiters;
   std::copy_if(waiters.rbegin(), waiters.rend(), std::back_inserter(operators), NamesOperator);
   waiters.clear();
+  found->second.answered = true;
   if (--found->second.answers_due <= 0) lookups_.erase(found);
   return operators;
 }

@@ -39,7 +39,7 @@ class PendingLookups {
   bool HasWaiters(std::string_view text) const;
   // Whether an answer for `text` is due: each time it was asked for, the server answers once.
   bool IsAsked(std::string_view text) const;
-  // For asking each text once more after a logon, since the connection lost the answers that were due.
+  // For asking once more, after a logon, for each text that has had no answer: the connection lost those that were due.
   std::vector<std::string> TextsToAskAgain();
 
   // Takes one answer: wakes the threads blocked on the text and gives the operators to tell, newest first. The first
@@ -52,6 +52,7 @@ class PendingLookups {
   struct Lookup {
     EVector<OpTag> waiters;
     int32_t answers_due = 0;
+    bool answered = false;  // Since it was last asked for: only the answers of repeated look-ups are due.
   };
 
   mutable std::mutex mutex_;

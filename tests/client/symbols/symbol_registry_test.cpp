@@ -147,6 +147,8 @@ TEST_F(SymbolRegistryTest, RepeatsUnansweredLookupsAfterTheNextLogon) {
   symbols.ResolveSymbol("=NYSE:DEF");
   symbols.CheckSymbolStatus("XYZ");
   Refuse("XYZ");
+  for (int asked = 0; asked < 2; ++asked) symbols.ResolveWithoutWaiting("GHI", OpTag::kNone);
+  Answer("GHI", {"\1GHI"});  // The second answer is lost with the connection.
   symbols.OnDisconnected(folder, 7);
   link.TakeSent();
 
