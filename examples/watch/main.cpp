@@ -4,6 +4,7 @@
 #include <csignal>
 #include <iomanip>
 #include <iostream>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -45,9 +46,17 @@ void ThrowIfEnded() {
   if (const int signal = ending_signal) throw Ended{signal};
 }
 
+// The library groups the digits of a count by threes, "104,300"; the CSV gives every number as plain digits.
+std::string WithoutGrouping(std::string cell) {
+  static const std::regex grouped("-?[0-9]{1,3}(,[0-9]{3})+");
+  if (std::regex_match(cell, grouped)) std::erase(cell, ',');
+  return cell;
+}
+
 void Print(const Row& row) {
   const char* separator = "";
-  for (const std::string& cell : row) {
+  for (const std::string& grouped : row) {
+    const std::string cell = WithoutGrouping(grouped);
     std::cout << std::exchange(separator, ",");
     if (cell.find_first_of(",\"\r\n") == std::string::npos) {
       std::cout << cell;

@@ -21,9 +21,9 @@ const char kHelp[] =
     "  --user NAME         the user; default: guest\n"
     "  --set KIND          series, snapshot, depth, symbols or top; default: series\n"
     "  --records N         records of a series, or levels of a book; default: 20\n"
-    "  --fields A,B,...    the fields of a series or a snapshot; default: the usual ones\n"
+    "  --fields A,B,...    the fields of a series, after its Time, or of a snapshot; default: the usual ones\n"
     "  --follow SECONDS    how long to print changes; default: 0, to end once the set is complete\n"
-    "  --help              prints this\n"
+    "  -h, --help          prints this\n"
     "\n"
     "The password comes from VELMORA_PASSWORD; default: guest.";
 
@@ -82,7 +82,10 @@ void Apply(const std::string& name, const std::string& value, Options& options) 
 
 Options Options::Parse(std::span<char* const> arguments) {
   Options options;
-  if (std::ranges::find(arguments, std::string("--help")) != arguments.end()) {
+  const auto asks_for_help = [](const char* argument) {
+    return argument == std::string_view("--help") || argument == std::string_view("-h");
+  };
+  if (std::ranges::any_of(arguments, asks_for_help)) {
     options.help = true;
     return options;
   }

@@ -20,7 +20,14 @@ constexpr int kWaitForSymbols = 1;
 Session::~Session() { pVelmoraClient->Shutdown(); }
 
 void Session::Open(const std::function<void()>& each_glance) {
-  if (!options_.server.empty()) AddServer();
+  if (options_.server.empty()) {
+    std::fprintf(stderr,
+                 "velmora-watch: looking for a router for %lld s: those that VelmoraClient.ini beside this program "
+                 "names, one on this machine, and any that answers a broadcast on this network\n",
+                 static_cast<long long>(kPatience.count()));
+  } else {
+    AddServer();
+  }
   if (!pVelmoraClient->Connect(this)) throw std::runtime_error("the library could not start");
   for (const auto end = std::chrono::steady_clock::now() + kPatience;
        outcome_ == Outcome::kOpen && std::chrono::steady_clock::now() < end;) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "indicator_fields.h"
@@ -115,17 +116,19 @@ class SeriesView final : public View, private ITRecSetSink {
         set_(pVelmoraClient->CreateTRecordSet(options.request.c_str()), &VelmoraClient::DeleteTRecordSet,
              options.request, WhyNoSeries) {
     for (const std::string& name : options.fields) {
-      if (!AddColumn(name)) throw std::runtime_error("unknown field '" + name + "'");
+      if (!IsTimeColumn(name) && !AddColumn(name)) throw std::runtime_error("unknown field '" + name + "'");
     }
-    if (columns_.empty()) AddUsualColumns();
+    if (options.fields.empty()) AddUsualColumns();
     set_->SetSink(this);
     set_->SetAutoUpdate(AutoUpdate::kGrow);
     set_->Init(options.records, 0);
   }
 
   std::string Title() const override { return set_.Title(); }
-  bool IsComplete() const override { return !set_->IsRequestPending(); }
-  Row Header() const override { return NamesOf(columns_, {"Time"}); }
+  // An indicator never has a request pending, even while its input loads: only the sink hears when that is done. A
+  // number asks for nothing, and so never hears it: it has its values at once, and no times.
+  bool IsComplete() const override { return !set_->IsRequestPending() && (heard_complete_ || IsANumber()); }
+  Row Header() const override { return NamesOf(columns_, {kTimeColumn}); }
 
   // A record without a time is left out, unless no record has one: a number holds its value at any time.
   std::vector<Row> Rows() const override {
@@ -145,8 +148,19 @@ class SeriesView final : public View, private ITRecSetSink {
 
  private:
   static constexpr int kOpenTime = 1;
+  // Every row begins with the record's open time, so a series' own field of this name is not shown again.
+  static constexpr char kTimeColumn[] = "Time";
 
-  void OnNotify(TRecordSet*, Kind, int32_t, int32_t) override { changed_.Raise(); }
+  // Field names match in any case.
+  static bool IsTimeColumn(const std::string& name) {
+    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+    return std::ranges::equal(name, std::string_view(kTimeColumn), {}, lower, lower);
+  }
+
+  void OnNotify(TRecordSet*, Kind kind, int32_t, int32_t) override {
+    if (kind == kComplete) heard_complete_ = true;
+    changed_.Raise();
+  }
 
   bool AddColumn(const std::string& name) {
     const int16_t field = set_->GetFieldIx(name.c_str());
@@ -168,6 +182,14 @@ class SeriesView final : public View, private ITRecSetSink {
     std::ranges::sort(columns_, {}, &Column::field);
   }
 
+  bool IsANumber() const {
+    const auto still = set_.Hold();
+    int32_t first = 0, last = -1;
+    set_->GetRecRange(&first, &last);
+    return first <= last && !columns_.empty() && OpenTime(first).empty() &&
+           !Value(first, columns_.front().field).empty();
+  }
+
   std::string OpenTime(int32_t index) const {
     uint32_t time = 0;
     if (!set_->GetETime(index, kOpenTime, &time)) return "";
@@ -187,6 +209,7 @@ class SeriesView final : public View, private ITRecSetSink {
 
   WakeUp& changed_;
   std::vector<Column> columns_;
+  std::atomic<bool> heard_complete_ = false;
   Handle<TRecordSet> set_;
 };
 

@@ -22,18 +22,35 @@ namespace velmora::router {
 namespace {
 
 constexpr char kUsage[] = "usage: velmora-router [--port N] [--forge SECONDS [--seed N]] [--daily SYMBOL=FILE.csv]...";
+constexpr char kHelp[] =
+    "Serves a made-up market on loopback until it is ended, and prints its address as its first line.\n"
+    "\n"
+    "  --port N                 the port to listen on; default: a free one, which the first line tells\n"
+    "  --forge SECONDS          how long from the start to mix forged frames into what every client gets; default: 0\n"
+    "  --seed N                 draws the forged frames of the first client, N + 1 those of the next; default: 1\n"
+    "  --daily SYMBOL=FILE.csv  daily bars for SYMBOL from a file, which may be given for more; default: none.\n"
+    "                           The file has the header date,open,high,low,close,volume and two decimals. Such a\n"
+    "                           symbol trades Monday to Friday and has no live ticks.\n"
+    "  --help                   prints this";
+constexpr int kUsageError = 2;
+constexpr int kFailure = 1;
 constexpr UnixTime kServerZoneSeconds = -5 * 3600;
+
+// A mistake in the arguments.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // `what` is "a port", for instance.
 uint32_t ParseNumber(std::string_view text, const char* what, uint32_t largest) {
   const auto number = ParseExactInt(text);
-  if (!number || *number < 0 || *number > largest) throw std::runtime_error(Format("'%s' is not %s", text, what));
+  if (!number || *number < 0 || *number > largest) throw UsageError(Format("'%s' is not %s", text, what));
   return static_cast<uint32_t>(*number);
 }
 
 void AddDailyFile(Market& market, std::string_view assignment) {
   const size_t equals = assignment.find('=');
-  if (equals == 0 || equals == assignment.npos) throw std::runtime_error(kUsage);
+  if (equals == 0 || equals == assignment.npos) throw UsageError(kUsage);
   const std::string path(assignment.substr(equals + 1));
   const auto text = ReadFileText(path);
   if (!text) throw std::runtime_error(Format("cannot read %s", path));
@@ -53,7 +70,7 @@ void AddDailyFile(Market& market, std::string_view assignment) {
     constexpr std::string_view kOptions[] = {"--port", "--forge", "--seed", "--daily"};
     const std::string_view option = arguments[0];
     if (arguments.size() < 2 || std::ranges::find(kOptions, option) == std::end(kOptions)) {
-      throw std::runtime_error(kUsage);
+      throw UsageError(kUsage);
     }
     const std::string_view value = arguments[1];
     if (option == "--port") port = static_cast<uint16_t>(ParseNumber(value, "a port", UINT16_MAX));
@@ -76,14 +93,18 @@ void AddDailyFile(Market& market, std::string_view assignment) {
 
 int main(int argc, char** argv) {
   const std::span<char*> arguments(argv + 1, argv + argc);
+  using namespace velmora::router;
   if (std::ranges::any_of(arguments, [](std::string_view argument) { return argument == "--help"; })) {
-    std::puts(velmora::router::kUsage);
+    std::printf("%s\n\n%s\n", kUsage, kHelp);
     return 0;
   }
   try {
-    velmora::router::Run(arguments);
+    Run(arguments);
+  } catch (const UsageError& mistake) {
+    std::fprintf(stderr, "velmora-router: %s\n", mistake.what());
+    return kUsageError;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "velmora-router: %s\n", error.what());
-    return 1;
+    return kFailure;
   }
 }

@@ -82,6 +82,80 @@ TEST_F(WatchTest, NamesEachColumnByAFieldThatItTakes) {
   }
 }
 
+// Time is the first column of every series; naming it picks no field of the series, which ticks have by that name.
+TEST_F(WatchTest, NamingTimeShowsItOnceInFront) {
+  const struct {
+    const char* request;
+    const char* fields;
+    const char* header;
+  } cases[] = {
+      {"ABC,D", "Time", "Time"},
+      {"ABC,D", "Time,Close", "Time,Close"},
+      {"ABC,0", "time,Price,Size", "Time,Price,Size"},
+  };
+  for (const auto& [request, fields, header] : cases) {
+    const ProgramRun named = Watch({"--fields", fields, request});
+    ASSERT_EQ(named.exit_code, 0) << request << ' ' << fields << '\n' << named.err;
+    const std::vector<std::string> lines = LinesOf(named.out);
+    ASSERT_EQ(lines.size(), 4u) << named.out;
+    EXPECT_EQ(lines[0], header);
+    if (std::string_view(header).find(',') == std::string_view::npos) {
+      EXPECT_THAT(lines[3], testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}"));
+    } else {
+      EXPECT_EQ(named.out, Watch({"--fields", FieldsOf(header), request}).out) << request << ' ' << fields;
+    }
+  }
+}
+
+// An indicator has no request pending while its input loads; the series tells when the range that it asked is there.
+TEST_F(WatchTest, AnIndicatorShowsTheValuesOfWhatItsInputLoadsFirst) {
+  // Each hourly bar of a day shows the pivot that the day before gives, and the newest day needs a bar after it.
+  const ProgramRun run = Watch({"--records", "30", "PVT(ABC,D,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0),60"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<std::string> lines = LinesOf(run.out);
+  ASSERT_EQ(lines.size(), 31u) << run.out;
+  const std::string newest_day = lines.back().substr(0, 10);
+  int older = 0;
+  for (size_t row = 1; row < lines.size(); ++row) {
+    if (lines[row].starts_with(newest_day)) continue;
+    ++older;
+    EXPECT_THAT(lines[row], testing::MatchesRegex("[-0-9: ]+,[0-9]+\\.?[0-9]*,.*")) << "no pivot";
+  }
+  EXPECT_GT(older, 0) << run.out;
+}
+
+// The library groups the digits of counts in its texts; the CSV never does.
+TEST_F(WatchTest, ACountIsPlainDigits) {
+  const int64_t volume = *market.RecordOf("ABC").days.back().volume;
+  ASSERT_GE(volume, 1000);
+  const ProgramRun snapshot = Watch({"--set", "snapshot", "--fields", "Volume", "ABC"});
+  EXPECT_EQ(snapshot.out, Format("Volume\n%lld\n", static_cast<long long>(volume))) << snapshot.err;
+
+  // A market of its own, moved on until one of the quotes of its book is for a thousand or more.
+  router::Market moving(ETime::FromCalendar(2003, 6, 18, 22, 0, 0));
+  const auto quotes_a_thousand = [&] {
+    return std::ranges::any_of(moving.Find("ABC")->Quotes(), [](const TickEntry& quote) { return quote.Size >= 1000; });
+  };
+  for (int second = 0; second < 600 && !quotes_a_thousand(); ++second) moving.Step();
+  ASSERT_TRUE(quotes_a_thousand());
+  const router::MarketRouter deep(std::move(moving));
+  const ProgramRun book = Run(VELMORA_WATCH, {"--server", deep.address(), "--set", "depth", "ABC"});
+  ASSERT_EQ(book.exit_code, 0) << book.err;
+  EXPECT_THAT(book.out, Not(HasSubstr("\""))) << book.out;
+  EXPECT_THAT(book.out, testing::ContainsRegex(",[0-9]{4,},")) << book.out;
+}
+
+TEST_F(WatchTest, SaysWhereItLooksForARouter) {
+  const TempFolder folder;
+  const auto watch = Start(VELMORA_WATCH, {"ABC,D"}, folder);
+  const auto said = [&] { return folder.Has("err.txt") ? folder.ReadText("err.txt") : std::string(); };
+  using namespace std::chrono_literals;
+  for (int glance = 0; glance < 100 && said().empty(); ++glance) std::this_thread::sleep_for(50ms);
+  const ProgramRun run = watch->End(SIGTERM);
+  EXPECT_THAT(run.err,
+              testing::StartsWith("velmora-watch: looking for a router for 20 s: those that VelmoraClient.ini"));
+}
+
 TEST_F(WatchTest, SaysWhyARequestGivesNoSeries) {
   const std::pair<const char*, const char*> cases[] = {
       {"FOO,D", "unknown symbol 'FOO'"},
@@ -115,14 +189,16 @@ TEST_F(WatchTest, RefusesWrongOptionsBeforeConnecting) {
 }
 
 TEST_F(WatchTest, HelpShowsTheUsage) {
-  const ProgramRun run = Run(VELMORA_WATCH, {"--help"});
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_THAT(run.out, testing::StartsWith("usage: velmora-watch [--server HOST:PORT]"));
-  EXPECT_EQ(run.err, "");
+  for (const char* asking : {"--help", "-h"}) {
+    const ProgramRun run = Run(VELMORA_WATCH, {asking});
+    EXPECT_EQ(run.exit_code, 0) << asking;
+    EXPECT_THAT(run.out, testing::StartsWith("usage: velmora-watch [--server HOST:PORT]")) << asking;
+    EXPECT_EQ(run.err, "") << asking;
+  }
 }
 
-TEST_F(WatchTest, HelpGivesTheDefaultOfEveryOption) {
-  const std::string help = Run(VELMORA_WATCH, {"--help"}).out;
+// Each option of the usage line has a line of the help of its own, which gives its default. Returns their number.
+int CheckEachOptionHasADefault(const std::string& help) {
   const std::string usage = FirstLine(help);
   const std::vector<std::string> lines = LinesOf(help);
   static const std::regex option("\\[(--[a-z]+)");
@@ -130,19 +206,41 @@ TEST_F(WatchTest, HelpGivesTheDefaultOfEveryOption) {
   for (std::sregex_iterator found(usage.begin(), usage.end(), option), end; found != end; ++found, ++options) {
     const std::string name = (*found)[1].str();
     const auto line =
-        std::ranges::find_if(lines, [&](const std::string& text) { return text.starts_with("  " + name); });
-    ASSERT_NE(line, lines.end()) << name;
-    EXPECT_THAT(*line, HasSubstr("default: ")) << name;
+        std::ranges::find_if(lines, [&](const std::string& text) { return text.starts_with("  " + name + " "); });
+    EXPECT_NE(line, lines.end()) << name;
+    if (line != lines.end()) {
+      EXPECT_THAT(*line, HasSubstr("default: ")) << name;
+    }
   }
-  EXPECT_EQ(options, 6);
+  return options;
+}
+
+TEST_F(WatchTest, HelpGivesTheDefaultOfEveryOption) {
+  const std::string help = Run(VELMORA_WATCH, {"--help"}).out;
+  EXPECT_EQ(CheckEachOptionHasADefault(help), 6);
   EXPECT_THAT(help, HasSubstr("VELMORA_PASSWORD; default: "));
 }
 
 TEST_F(WatchTest, TheRouterShowsItsUsage) {
   const ProgramRun run = Run(VELMORA_ROUTER, {"--help"});
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.out, "usage: velmora-router [--port N] [--forge SECONDS [--seed N]] [--daily SYMBOL=FILE.csv]...\n");
+  EXPECT_EQ(FirstLine(run.out),
+            "usage: velmora-router [--port N] [--forge SECONDS [--seed N]] [--daily SYMBOL=FILE.csv]...");
+  EXPECT_EQ(CheckEachOptionHasADefault(run.out), 4);
   EXPECT_EQ(run.err, "");
+}
+
+TEST_F(WatchTest, TheRouterTellsAWrongOptionFromAFailure) {
+  const std::pair<std::vector<std::string>, int> cases[] = {
+      {{"--port", "port"}, 2}, {{"--port", "70000"}, 2},    {{"--colour", "red"}, 2},
+      {{"--forge"}, 2},        {{"--daily", "ABC.csv"}, 2}, {{"--daily", "ABC=/nonexistent/ABC.csv"}, 1},
+  };
+  for (const auto& [arguments, exit_code] : cases) {
+    const ProgramRun run = Run(VELMORA_ROUTER, arguments);
+    EXPECT_EQ(run.exit_code, exit_code) << arguments.front() << ' ' << arguments.back();
+    EXPECT_THAT(run.err, testing::StartsWith("velmora-router: "));
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 TEST_F(WatchTest, ANumberShowsItsValueWithoutATime) {
