@@ -238,6 +238,7 @@ void ClientCore::CheckStreamRepaired() {
   if (!spoiled_from) return;
   // The clock's last answer may have been a forged one; the real answer comes before those to the requests.
   SendTimeEcho();
+  requests_.codes().DoubtAll();
   operators_->BroadcastStreamRepaired(*spoiled_from);
 }
 

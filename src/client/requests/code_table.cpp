@@ -36,16 +36,22 @@ std::optional<std::string> CodeTable::GetCodeTableEntry(uint16_t index) const {
   return std::string(found->second);
 }
 
+bool CodeTable::NeedsAsking(uint16_t index) const {
+  const std::lock_guard lock(mutex_);
+  return !names_.contains(index) || doubted_.contains(index);
+}
+
 void CodeTable::MarkRequested(uint16_t index) {
   const std::lock_guard lock(mutex_);
   names_[index].clear();
+  doubted_.erase(index);
 }
 
 std::vector<uint16_t> CodeTable::MarkNewCodes(std::span<const uint16_t> indexes) {
   const std::lock_guard lock(mutex_);
   std::vector<uint16_t> new_codes;
   for (auto index = indexes.rbegin(); index != indexes.rend(); ++index) {
-    if (names_.try_emplace(*index).second) new_codes.push_back(*index);
+    if (names_.try_emplace(*index).second || doubted_.erase(*index) != 0) new_codes.push_back(*index);
   }
   std::ranges::reverse(new_codes);
   return new_codes;
@@ -65,12 +71,22 @@ bool CodeTable::OnCodeTableUpdate(std::span<const uint8_t> message) {
 
 void CodeTable::ForgetUnanswered() {
   const std::lock_guard lock(mutex_);
-  std::erase_if(names_, [](const auto& entry) { return entry.second.empty(); });
+  std::erase_if(names_, [this](const auto& entry) {
+    if (!entry.second.empty()) return false;
+    doubted_.erase(entry.first);
+    return true;
+  });
+}
+
+void CodeTable::DoubtAll() {
+  const std::lock_guard lock(mutex_);
+  for (const auto& entry : names_) doubted_.insert(entry.first);
 }
 
 void CodeTable::Clear() {
   const std::lock_guard lock(mutex_);
   names_.clear();
+  doubted_.clear();
 }
 
 }  // namespace velmora

@@ -126,7 +126,8 @@ void OpLevelII::OnLookupEnded() {
   NotifySets(ILevelIISetSink::kLookupEnded);
 }
 
-void OpLevelII::CheckIdle(uint32_t) {
+void OpLevelII::CheckIdle(uint32_t now) {
+  CheckRebuild(now);
   if (subscribe_pending_) Subscribe();
 }
 
@@ -164,6 +165,7 @@ bool OpLevelII::OnBookPart(std::span<const uint8_t> message) {
     ClearBook();
     rebuilding_ = true;
   }
+  last_part_at_ = Clock::Now();
   level_ii_ = part->by_participant;
   EnterRows(part->rows);
   if (level_ii_) AskForNames(part->rows);
@@ -187,13 +189,27 @@ void OpLevelII::AskForNames(std::span<const TickEntry> rows) const {
   std::vector<uint16_t> codes;
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
     const auto code = static_cast<uint16_t>(row->Exchange);
-    if (!requests.codes().GetCodeTableEntry(code)) codes.push_back(code);
+    if (requests.codes().NeedsAsking(code)) codes.push_back(code);
   }
   if (!codes.empty()) requests.SendLevelIIListRequest(tag(), codes);
 }
 
+// A first part without its last (one lost, or made up on the way) would otherwise hold the quotes back for good.
+void OpLevelII::CheckRebuild(Millis now) {
+  if (!rebuilding_ || !HasReached(now, last_part_at_ + kLongestPauseInBook)) return;
+  if (asked_again_) {
+    EndRebuild();
+    return NotifySets(ILevelIISetSink::kBookChanged);
+  }
+  asked_again_ = true;
+  last_part_at_ = now;
+  subscribe_pending_ = true;
+  Subscribe();
+}
+
 void OpLevelII::EndRebuild() {
   rebuilding_ = false;
+  asked_again_ = false;
   for (const TickEntry& quote : std::exchange(queued_quotes_, {})) UpdateEntry(quote);
 }
 
@@ -204,7 +220,7 @@ void OpLevelII::OnRealtimeTick(const TickEntry& tick) {
                       update.row.value_or(ILevelIISetSink::kNoRow), update.changes);
   }
   queued_quotes_.push_back(tick);
-  if (queued_quotes_.size() < kMaxQueuedQuotes) return;
+  if (queued_quotes_.size() < kMaxQueuedQuotes) return CheckRebuild(Clock::Now());
   EndRebuild();
   NotifySets(ILevelIISetSink::kBookChanged);
 }
@@ -283,7 +299,11 @@ std::string OpLevelII::ParticipantText(uint32_t participant) const {
   Requests& requests = client().requests();
   const auto code = static_cast<uint16_t>(participant);
   const std::optional<std::string> name = requests.codes().GetCodeTableEntry(code);
-  if (!name) requests.SendLevelIIRequest(tag(), code);
+  if (!name) {
+    requests.SendLevelIIRequest(tag(), code);
+  } else if (requests.codes().NeedsAsking(code)) {
+    requests.SendLevelIIListRequest(tag(), std::span(&code, 1));  // The name in doubt shows until the answer.
+  }
   return name && !name->empty() ? *name : "?";
 }
 

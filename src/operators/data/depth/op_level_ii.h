@@ -8,6 +8,7 @@
 #include "operators/data/depth/book_side.h"
 #include "operators/framework/op_with_sets.h"
 #include "operators/framework/operator_symbol.h"
+#include "platform/clock.h"
 #include "velmora/level_ii_set.h"
 
 namespace velmora {
@@ -18,6 +19,9 @@ class OpLevelII final : public OpWithSets<LevelIISet, ILevelIISetSink> {
   static constexpr int kFieldCount = 8;
   // A book whose last part has not come after this many quotes is taken as it stands.
   static constexpr size_t kMaxQueuedQuotes = 65535;
+  // A book whose next part has not come for this long is asked for again; if it is late once more, it is taken as it
+  // stands.
+  static constexpr Millis kLongestPauseInBook = 10'000;
   static constexpr uint32_t kLingerMs = 30'000;
 
   using OpWithSets::OpWithSets;
@@ -53,6 +57,7 @@ class OpLevelII final : public OpWithSets<LevelIISet, ILevelIISetSink> {
   bool OnBookPart(std::span<const uint8_t> message);
   void EnterRows(std::span<const TickEntry> rows);
   void AskForNames(std::span<const TickEntry> rows) const;
+  void CheckRebuild(Millis now);
   void EndRebuild();
   RowUpdate UpdateEntry(const TickEntry& quote);
   void ClearBook();
@@ -65,6 +70,8 @@ class OpLevelII final : public OpWithSets<LevelIISet, ILevelIISetSink> {
   BookSide asks_{CompareAsks};
   EVector<TickEntry> queued_quotes_;  // Those that overtook the last part of the book.
   bool rebuilding_ = false;
+  Millis last_part_at_ = 0;
+  bool asked_again_ = false;  // For the book that is being rebuilt.
 
   bool lookup_unsent_ = false;  // It was opened while logged off.
   bool subscribe_pending_ = true;

@@ -1,6 +1,8 @@
 #include "operators/data/depth/op_level_ii.h"
 
+#include <algorithm>
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,37 @@ class OpLevelIITest : public ConnectedOperatorTest {
       texts.push_back(text);
     }
     return texts;
+  }
+
+  // Has the client see a sign of a spoiled stream, and then a sound one for long enough to repair it.
+  void Repair() {
+    client().stream_damage().Note();
+    PassTime(StreamDamage::kSoundFor);
+  }
+
+  // What the client has asked for since the last call: how many books (the last one kept in `request`), and the
+  // codes of the names, in order.
+  struct Asked {
+    size_t books = 0;
+    std::vector<uint16_t> names;
+    bool operator==(const Asked&) const = default;
+    friend void PrintTo(const Asked& asked, std::ostream* out) {
+      *out << asked.books << " books, names of";
+      for (const uint16_t code : asked.names) *out << ' ' << code;
+    }
+  };
+  Asked TakeAsked() {
+    Asked asked;
+    for (const auto& sent : Sent(MessageType::kLevelII)) {
+      if (const auto names = router::ParseParticipantNamesRequest(sent)) {
+        asked.names.insert(asked.names.end(), names->codes.begin(), names->codes.end());
+      } else {
+        request = router::ParseBookRequest(sent).value();
+        ++asked.books;
+      }
+    }
+    std::ranges::sort(asked.names);
+    return asked;
   }
 
   std::string Title() const {
@@ -227,6 +260,99 @@ TEST_F(OpLevelIITest, SubscribesAgainOnceASpoiledStreamIsSound) {
   Send(BookPart::kFirst, {Bid(1, 1000)});
   Send(BookPart::kLast);
   EXPECT_EQ(book->GetNBids(), 1);
+}
+
+// A first part that no last part follows, as one made up on the way, would hold the quotes back for good.
+TEST_F(OpLevelIITest, ABookWhoseLastPartIsLongOverdueIsAskedForAgain) {
+  Subscribe();
+  Send(BookPart::kLast, {Bid(1, 1000), Bid(2, 990)});
+  Send(BookPart::kFirst, {Bid(9, 5000)});
+  Stream(Bid(1, 1001));
+  PassTime(OpLevelII::kLongestPauseInBook - 1);
+  EXPECT_EQ(TakeAsked(), (Asked{0, {1, 2, 9}}));
+  PassTime(1);
+  EXPECT_EQ(TakeAsked(), Asked{1});
+
+  Send(BookPart::kFirst, {Bid(1, 1001), Bid(2, 990)});
+  Stream(Bid(2, 995));
+  Send(BookPart::kLast);
+  EXPECT_EQ(Bids(LevelIISet::kPrice), (Texts{"10.01", "9.95"}));
+
+  // One that the second answer leaves unfinished too is taken as it stands, and nothing more is asked.
+  Send(BookPart::kFirst, {Bid(1, 1001)});
+  Stream(Bid(3, 980));
+  PassTime(OpLevelII::kLongestPauseInBook);
+  EXPECT_EQ(TakeAsked(), Asked{1});
+  Stream(Bid(4, 970));
+  PassTime(OpLevelII::kLongestPauseInBook);
+  EXPECT_EQ(Bids(LevelIISet::kPrice), (Texts{"10.01", "9.80", "9.70"}));
+  PassTime(OpLevelII::kLongestPauseInBook);
+  EXPECT_EQ(TakeAsked(), Asked{});
+}
+
+// Parts numbered anyhow, long pauses between them, quotes among them, a book sent again unasked: all are taken.
+TEST_F(OpLevelIITest, TakesABookInPartsHoweverTheServerPacesThem) {
+  Subscribe();
+  Send(BookPart::kFirst, {Bid(1, 1000)});
+  Send(static_cast<BookPart>(7), {Bid(2, 990)});
+  Stream(Bid(1, 1002));
+  PassTime(OpLevelII::kLongestPauseInBook + 2000);
+  Send(BookPart::kMiddle, {Bid(3, 980)});
+  Send(BookPart::kLast, {Bid(4, 970)});
+  EXPECT_EQ(Bids(LevelIISet::kPrice), (Texts{"10.02", "9.90", "9.80", "9.70"}));
+
+  // The answer to the book asked for again.
+  EXPECT_EQ(TakeAsked(), (Asked{1, {1, 2, 3, 4}}));
+  Send(BookPart::kFirst, {Bid(1, 1002), Bid(2, 990)});
+  Send(BookPart::kLast, {Bid(3, 980), Bid(4, 970)});
+  EXPECT_EQ(Bids(LevelIISet::kPrice), (Texts{"10.02", "9.90", "9.80", "9.70"}));
+
+  Send(BookPart::kLast, {Bid(5, 960)});
+  Send(BookPart::kFirst, {Bid(6, 950)});
+  Send(BookPart::kLast);
+  EXPECT_EQ(Bids(LevelIISet::kPrice), Texts{"9.50"});
+  EXPECT_EQ(TakeAsked(), (Asked{0, {5, 6}}));
+}
+
+// A names reply made up on the way cannot be told from a genuine one; the names are asked for again once the stream
+// is sound, by the book that comes again or by a read of its rows, and show until the answer.
+TEST_F(OpLevelIITest, AsksForTheNamesAgainOnceASpoiledStreamIsSound) {
+  Subscribe();
+  Send(BookPart::kLast, {Bid(5, 1000), Bid(6, 900)});
+  EXPECT_EQ(TakeAsked(), (Asked{0, {5, 6}}));
+  const auto genuine = router::ParticipantNamesAnswer(request.tag, {{5, "AAAA"}, {6, "BBBB"}});
+  for (const bool read_first : {false, true}) {
+    SCOPED_TRACE(read_first);
+    Receive(genuine);
+    Receive(router::ParticipantNamesAnswer(0x5A5A, {{5, "EVIL"}}));
+    EXPECT_EQ(Bids(LevelIISet::kParticipant), (Texts{"EVIL", "BBBB"}));
+    Repair();
+    EXPECT_EQ(TakeAsked(), Asked{1});
+    if (read_first) {
+      EXPECT_EQ(Bids(LevelIISet::kParticipant), (Texts{"EVIL", "BBBB"}));
+      EXPECT_EQ(TakeAsked(), (Asked{0, {5, 6}}));
+    }
+    Send(BookPart::kFirst, {Bid(5, 1000), Bid(6, 900)});
+    Send(BookPart::kLast);
+    EXPECT_EQ(TakeAsked(), (read_first ? Asked{} : Asked{0, {5, 6}}));
+    Receive(genuine);
+    EXPECT_EQ(Bids(LevelIISet::kParticipant), (Texts{"AAAA", "BBBB"}));
+    EXPECT_EQ(TakeAsked(), Asked{});
+    PassTime(StreamDamage::kLeastBetweenRepairs);
+  }
+}
+
+// Names in several replies, and some that were not asked for: the server's word is taken for each.
+TEST_F(OpLevelIITest, TakesNamesHoweverTheServerSplitsThem) {
+  Subscribe();
+  Send(BookPart::kLast, {Bid(5, 1000), Bid(6, 900), Bid(8, 800)});
+  EXPECT_EQ(TakeAsked(), (Asked{0, {5, 6, 8}}));
+  Receive(router::ParticipantNamesAnswer(request.tag, {{6, "BBBB"}, {7, "CCCC"}}));
+  Receive(router::ParticipantNamesAnswer(request.tag, {{5, "AAAA"}}));
+  Receive(router::ParticipantNamesAnswer(request.tag, {{8, "DDDD"}, {6, "BB"}}));
+  Stream(Bid(7, 700));
+  EXPECT_EQ(Bids(LevelIISet::kParticipant), (Texts{"AAAA", "BB", "DDDD", "CCCC"}));
+  EXPECT_EQ(TakeAsked(), Asked{});
 }
 
 TEST_F(OpLevelIITest, SetsShareOneSubscriptionUntilTheLingerIsOver) {
