@@ -13,8 +13,13 @@ namespace {
 
 constexpr uint32_t kUpdateNumber = 1;
 
-ETime BeginOf(std::span<const TradingDay> days) { return ETime(days.front().day * ETime::kDay); }
-ETime EndOf(std::span<const TradingDay> days) { return ETime((days.back().day + 1) * ETime::kDay); }
+// An empty block has the times 0.
+ETime BeginOf(std::span<const TradingDay> days) {
+  return days.empty() ? ETime() : ETime(days.front().day * ETime::kDay);
+}
+ETime EndOf(std::span<const TradingDay> days) {
+  return days.empty() ? ETime() : ETime((days.back().day + 1) * ETime::kDay);
+}
 
 ESArrayRow RowOf(const TradingDay& day) {
   ESArrayRow row{.slots = {}, .day = day.day, .price_type = day.price_type};

@@ -75,6 +75,21 @@ Message HistoryPartHeader(const TraceRequest& request, uint16_t number) {
 
 Message HistoryEnd(const TraceRequest& request) { return HistoryPartHeader(request, kEndMarker); }
 
+void Renumber(std::vector<Message>& reply, PartNumbering numbering) {
+  constexpr size_t kNumberAt = 4;
+  constexpr uint16_t kSpacing = 7;
+  uint16_t number = 0;
+  for (Message& part : reply) {
+    if (part.size() < kNumberAt + 2 || (part[kNumberAt] | part[kNumberAt + 1] << 8) == kEndMarker) continue;
+    const uint16_t given = numbering == PartNumbering::kAllZero  ? 0
+                           : numbering == PartNumbering::kSpaced ? static_cast<uint16_t>(number * kSpacing)
+                                                                 : number;
+    part[kNumberAt] = static_cast<uint8_t>(given);
+    part[kNumberAt + 1] = static_cast<uint8_t>(given >> 8);
+    ++number;
+  }
+}
+
 Message TracePart(const TraceRequest& request, uint16_t number, ETime first, ETime last,
                   std::span<const TickEntry> ticks) {
   TickBlock all;

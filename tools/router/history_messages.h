@@ -34,6 +34,12 @@ std::optional<TraceRequest> ParseTraceRequest(std::span<const uint8_t> message);
 Message HistoryPartHeader(const TraceRequest& request, uint16_t number);
 Message HistoryEnd(const TraceRequest& request);
 
+// How the parts of a reply are numbered. The router counts from 0; a server may as well give them all 0, or any
+// numbers but that of the end.
+enum class PartNumbering { kCounting, kAllZero, kSpaced };
+// Numbers the parts of a reply of any kind so. The end stays as it is.
+void Renumber(std::vector<Message>& reply, PartNumbering numbering);
+
 // One block of the kind that was asked for, from `first` to `last` inclusive, with the ticks that pass the filter.
 Message TracePart(const TraceRequest& request, uint16_t number, ETime first, ETime last,
                   std::span<const TickEntry> ticks);

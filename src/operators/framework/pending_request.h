@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "foundation/etime.h"
-#include "foundation/memory.h"
 
 namespace velmora {
 
@@ -37,27 +36,20 @@ class PendingRequest {
   // Also for a request that could not be sent: Abandon then gives it back after the next logon.
   void Begin(TimeSpan span) {
     out_ = span;
-    replies_ahead_ = static_cast<uint32_t>(asked_.size());
+    replies_ahead_ = replies_due_;
   }
 
-  // An operator that also asks for refreshes notes all that it sends, so that it can tell the replies apart: they
+  // An operator that also asks for refreshes counts all that it sends, so that it can tell the replies apart: they
   // come in order, and all look alike.
-  void Sent(TimeSpan asked) { asked_.push_back(asked); }
-  // What the request asked for whose reply comes now.
-  std::optional<TimeSpan> answering() const { return asked_.empty() ? std::nullopt : std::optional(asked_.front()); }
+  void CountSent() { ++replies_due_; }
   // True when the reply that has ended is that of the pending request.
   [[nodiscard]] bool CountReplyEnd() {
-    if (!asked_.empty()) asked_.erase(asked_.begin());
+    if (replies_due_ > 0) --replies_due_;
     if (replies_ahead_ == 0) return pending();
     --replies_ahead_;
     return false;
   }
-  // The reply to the pending request was worthless: the next request sent answers it in its place.
-  void Repeat() { replies_ahead_ = static_cast<uint32_t>(asked_.size()); }
-  void ForgetDueReplies() {
-    asked_.clear();
-    replies_ahead_ = 0;
-  }
+  void ForgetDueReplies() { replies_due_ = replies_ahead_ = 0; }
 
   // The request has been answered. Returns what was wanted meanwhile.
   [[nodiscard]] std::optional<TimeSpan> Finish() {
@@ -79,7 +71,7 @@ class PendingRequest {
 
   std::optional<TimeSpan> out_;
   std::optional<TimeSpan> deferred_;
-  EVector<TimeSpan> asked_;     // By the requests whose replies are due, oldest first.
+  uint32_t replies_due_ = 0;
   uint32_t replies_ahead_ = 0;  // Of the pending request's.
 };
 

@@ -61,45 +61,5 @@ TEST(HistoryPartsTest, ABatchIsDueOncePerPeriodFromItsFirstPart) {
   EXPECT_FALSE(timer.OnPartQueued(50'000));
 }
 
-// Asked from 1000 to the present, at a server time of 2000; a week is 302400 units.
-TEST(HistoryPartsTest, AReplyRunsOnFromItsNewestPartOrIsSpoiled) {
-  struct Case {
-    const char* what;
-    std::vector<HistoryPart> parts;
-    size_t taken;
-  };
-  const auto part = [](uint16_t number, uint32_t first, uint32_t last) {
-    return HistoryPart{.number = number, .first_time = ETime(first), .last_time = ETime(last)};
-  };
-  const Case cases[] = {
-      {"newest first, the oldest before the start", {part(0, 1500, 1900), part(1, 1200, 1499), part(2, 10, 20)}, 3},
-      {"one moment at a time", {part(0, 1500, 1500), part(1, 1500, 1500)}, 2},
-      {"not from 0", {part(1, 1500, 1900)}, 0},
-      {"a part twice", {part(0, 1500, 1900), part(1, 1200, 1499), part(1, 1200, 1499)}, 2},
-      {"a part missing", {part(0, 1500, 1900), part(2, 1200, 1499)}, 1},
-      {"an older part first", {part(0, 1200, 1499), part(1, 1500, 1900)}, 1},
-      {"ends before it begins", {part(0, 1900, 1500)}, 0},
-      {"the newest ends before the start", {part(0, 10, 999)}, 0},
-      {"begins more than a week ahead", {part(0, 2000 + 302'401, 2000 + 302'402)}, 0},
-  };
-  for (const Case& test : cases) {
-    ReplyRun run;
-    size_t taken = 0;
-    for (const HistoryPart& next : test.parts) taken += run.Take(next, {ETime(1000), ETime()}, 2000);
-    EXPECT_EQ(taken, test.taken) << test.what;
-    EXPECT_EQ(run.spoiled(), test.taken < test.parts.size()) << test.what;
-  }
-
-  // While the server has not told its time, no part is too far ahead.
-  ReplyRun unknown_clock;
-  EXPECT_TRUE(unknown_clock.Take(part(0, 2000 + 302'401, 2000 + 302'402), {ETime(1000), ETime()}, std::nullopt));
-
-  // A reply for a span that ends begins no later than its end.
-  for (const auto& [first, taken] : {std::pair(1100u, true), std::pair(1101u, false)}) {
-    ReplyRun run;
-    EXPECT_EQ(run.Take(part(0, first, 1200), {ETime(1000), ETime(1100)}, 2000), taken) << first;
-  }
-}
-
 }  // namespace
 }  // namespace velmora

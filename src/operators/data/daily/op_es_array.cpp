@@ -34,21 +34,15 @@ void OpESArray::OnDisconnected() {
   ForgetReply();
 }
 
-// What spoiled replies left out is asked for again, or all that the sets want if that left nothing.
-void OpESArray::OnStreamRepaired(ETime /*spoiled_from*/) {
-  repaired_ = true;
+// The days since then are asked for again, as if the server had changed them.
+void OpESArray::OnStreamRepaired(ETime spoiled_from) {
+  repair_.OnRepaired();
+  changed_from_ = std::min(spoiled_from, changed_from_.value_or(spoiled_from));
   client().QueueOperatorTick(tag());
 }
 
 void OpESArray::CheckIdle(uint32_t /*now*/) {
-  if (std::exchange(repaired_, false)) {
-    const EVector<TimeSpan> left = repeats_.TakeLeft();
-    if (!loaded().empty()) {
-      for (const TimeSpan& span : left) Ask(span);
-    } else if (wanted_ && !request_.pending()) {
-      RequestUpdate(*wanted_);
-    }
-  }
+  if (const auto wanted = repair_.TakeDue(loaded().empty(), request_.pending())) RequestUpdate(*wanted);
   if (const auto time = std::exchange(changed_from_, std::nullopt)) RefreshFrom(*time);
 }
 
@@ -58,7 +52,7 @@ void OpESArray::OnReleased() {
 }
 
 RangeResult OpESArray::UpdateSpan(TimeSpan span) {
-  wanted_ = span;
+  repair_.Want(span);
   if (request_.Defer(span)) return RangeResult::kStarted;
   if (const std::optional<TimeSpan> missing = MissingPartOf(span)) {
     request_.Begin(span);
@@ -89,7 +83,7 @@ bool OpESArray::Ask(TimeSpan span) {
                                                             .from = span.from.value(),
                                                             .to = span.to.value(),
                                                             .begin_given = true});
-  if (sent) request_.Sent(span);
+  if (sent) request_.CountSent();
   return sent;
 }
 
@@ -116,19 +110,11 @@ bool OpESArray::OnReplyPart(ByteReader in) {
     return true;
   }
   std::optional<BatchEntry> entry = part ? ReadBlock(*part) : std::nullopt;
-  if (!entry || !TakesPart(*part)) return false;
+  if (!entry) return false;
+  if (part->HasNoTimes() && entry->block->Count() == 0) return true;
   batch_.push_back(std::move(*entry));
   if (batch_timer_.OnPartQueued(Clock::Now())) ProcessBatch();
   return true;
-}
-
-// What has come of a spoiled reply is dropped, and the rest of it is not looked at.
-bool OpESArray::TakesPart(const HistoryPart& part) {
-  if (run_.Take(part, request_.answering().value_or(TimeSpan{}), client().GetKnownServerETime())) return true;
-  client().stream_damage().Note();
-  batch_.clear();
-  batch_timer_.Stop();
-  return false;
 }
 
 // The part's count is the number of the update that it brings.
@@ -140,28 +126,16 @@ std::optional<OpESArray::BatchEntry> OpESArray::ReadBlock(const HistoryPart& par
 }
 
 void OpESArray::OnReplyEnd() {
-  const std::optional<TimeSpan> asked = request_.answering();
   const bool answers_request = request_.CountReplyEnd();
-  const bool spoiled = run_.spoiled();
-  if (!batch_.empty() && !spoiled) ProcessBatch();
+  if (!batch_.empty()) ProcessBatch();
   ForgetReply();
-  const bool ask_again = repeats_.AskAgain(spoiled, asked);
-  if (!ask_again) {
-    if (answers_request) ContinueWith(request_.Finish());
-    // A stale copy of an older reply looks just like one that tells of days the server has withdrawn: ask once more.
-    if (std::exchange(dropped_records_, false)) Ask({TimeA(loaded().last), kThePresent});
-    return;
-  }
-  if (answers_request) request_.Repeat();
-  const bool sent = Ask(*asked);
-  if (answers_request) request_reached_server_ = sent;
+  if (answers_request) ContinueWith(request_.Finish());
 }
 
 void OpESArray::ForgetReply() {
   batch_.clear();
   batch_timer_.Stop();
   oldest_of_reply_.reset();
-  run_.Reset();
 }
 
 void OpESArray::ProcessBatch() {
@@ -177,10 +151,7 @@ void OpESArray::ProcessBatch() {
   // Only the first batch of a refresh tells where the history ends now.
   const bool tells_end = type == kRefreshed && !oldest_of_reply_;
   oldest_of_reply_ = oldest;
-  if (tells_end && stored.last < before.last) {
-    DropRecordsAbove(stored.last);
-    dropped_records_ = true;
-  }
+  if (tells_end && stored.last < before.last) DropRecordsAbove(stored.last);
   NotifyRangeAdded(stored, tells_end && stored.last > before.last ? Audience::kSpanningSetsOnly : Audience::kAllSets);
 }
 
@@ -214,7 +185,6 @@ void OpESArray::DropRecordsAbove(RecordIndex index) {
 
 void OpESArray::ClearRecords() {
   ForgetReply();
-  dropped_records_ = false;
   fields().RemoveAllRecords();
   blocks_.clear();
 }

@@ -67,7 +67,6 @@ class OpESArray final : public OpSeriesBase {
   static std::optional<BatchEntry> ReadBlock(const HistoryPart& part);
   bool OnChangeNotice(ByteReader in);
   bool OnReplyPart(ByteReader in);
-  bool TakesPart(const HistoryPart& part);
   void OnReplyEnd();
   void ForgetReply();
 
@@ -84,16 +83,12 @@ class OpESArray final : public OpSeriesBase {
   PendingRequest request_;
   bool request_reached_server_ = false;  // On the present connection.
   std::optional<ETime> changed_from_;
-  std::optional<TimeSpan> wanted_;  // The span of the last update that the sets asked for.
-  bool repaired_ = false;           // The stream has been sound again since it was spoiled.
+  RepairAsk repair_;
 
   // Of the reply that is coming in.
-  ReplyRun run_;
-  ReplyRepeats repeats_;
   EVector<BatchEntry> batch_;
   HistoryBatchTimer batch_timer_;
   std::optional<RecordIndex> oldest_of_reply_;
-  bool dropped_records_ = false;  // Above those that the reply has placed.
 
   EMap<RecordIndex, std::unique_ptr<ESArrayBlock>> blocks_;  // Owns what `es_array_` points at.
   Field<uint8_t> update_type_;

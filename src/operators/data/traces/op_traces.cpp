@@ -61,7 +61,7 @@ std::unique_ptr<RecordBlock> OpTraces::NewBlock() const {
 }
 
 RangeResult OpTraces::UpdateSpan(TimeSpan span) {
-  wanted_ = span;
+  repair_.Want(span);
   const auto missing = request_.Defer(span) ? std::nullopt : MissingPartOf(span);
   if (missing) {
     request_.Begin(span);
@@ -88,19 +88,18 @@ std::optional<OpTraces::Missing> OpTraces::MissingPartOf(TimeSpan span) const {
 
 bool OpTraces::Ask(Missing missing) {
   const auto [from, to] = missing.span;
-  const HistoryRequest history{.kind = granularity_ == 0 ? HistoryKind::kTicks : HistoryKind::kMinuteTrades,
-                               .symbol_index = symbol_.index(),
-                               .tag = tag(),
-                               .from = (from == ETime() ? to : from).value(),
-                               .to = to.value(),
-                               .interval = granularity_,
-                               .delayed = symbol_.delayed(),
-                               .filter = scope_->filtered() ? &scope_->filter : nullptr,
-                               .extend = missing.extends,
-                               .begin_given = request().range.begin_given};
-  const bool sent = client().requests().SendHistoryRequest(history);
-  // The last entries that a short request gets may be of any time.
-  if (sent) request_.Sent({ETime(UsesShortForm(history) ? 0 : history.from), to});
+  const bool sent = client().requests().SendHistoryRequest(
+      {.kind = granularity_ == 0 ? HistoryKind::kTicks : HistoryKind::kMinuteTrades,
+       .symbol_index = symbol_.index(),
+       .tag = tag(),
+       .from = (from == ETime() ? to : from).value(),
+       .to = to.value(),
+       .interval = granularity_,
+       .delayed = symbol_.delayed(),
+       .filter = scope_->filtered() ? &scope_->filter : nullptr,
+       .extend = missing.extends,
+       .begin_given = request().range.begin_given});
+  if (sent) request_.CountSent();
   return sent;
 }
 
@@ -118,18 +117,9 @@ void OpTraces::OnLoggedOn(bool /*user_changed*/) {
 
 // The live ticks since then are asked for again, as if the server had changed them.
 void OpTraces::OnStreamRepaired(ETime spoiled_from) {
-  repaired_ = true;
+  repair_.OnRepaired();
   if (scope_->live) earliest_change_ = std::min(spoiled_from, earliest_change_.value_or(spoiled_from));
   client().QueueOperatorTick(tag());
-}
-
-void OpTraces::AskAgainAfterRepair() {
-  const EVector<TimeSpan> left = repeats_.TakeLeft();
-  if (!loaded().empty() || !scope_->live) {
-    for (const TimeSpan& span : left) Ask({span});
-  } else if (wanted_ && !request_.pending()) {
-    RequestUpdate(*wanted_);
-  }
 }
 
 void OpTraces::OnDisconnected() {
@@ -169,7 +159,8 @@ void OpTraces::OnRealtimeTick(const TickEntry& tick) {
 }
 
 void OpTraces::CheckIdle(uint32_t now) {
-  if (std::exchange(repaired_, false) && !lingering()) AskAgainAfterRepair();
+  const bool holds_nothing = scope_->live && loaded().empty() && !lingering();
+  if (const auto wanted = repair_.TakeDue(holds_nothing, request_.pending())) RequestUpdate(*wanted);
   if (const auto time = std::exchange(earliest_change_, std::nullopt)) {
     // Nobody wants the corrected ticks, and the old ones must not be shared again.
     if (lingering()) return Release();

@@ -71,13 +71,10 @@ class OpTraces final : public OpSeriesBase {
   void ContinueWith(std::optional<TimeSpan> wanted);
   // Asks again for all from `from` on.
   void Rerequest(ETime from);
-  // What spoiled replies left out, or, for a live series that has nothing, all that its sets want.
-  void AskAgainAfterRepair();
   ETime StartOfRecordAt(ETime time) const;
   void OnChangeNotice(ByteReader in);
 
   bool OnHistory(ByteReader in);
-  bool TakesPart(const HistoryPart& part);
   std::optional<TraceChunk> ReadChunk(const HistoryPart& part) const;
   void OnHistoryEnd();
   void CloseBatch();
@@ -105,11 +102,8 @@ class OpTraces final : public OpSeriesBase {
   PendingRequest request_;
   bool request_reached_server_ = false;  // On the present connection.
   std::optional<ETime> earliest_change_;
-  std::optional<TimeSpan> wanted_;  // The span of the last update that the sets asked for.
-  bool repaired_ = false;           // The stream has been sound again since it was spoiled.
+  RepairAsk repair_;
 
-  ReplyRun run_;  // Of the reply that is coming in.
-  ReplyRepeats repeats_;
   EVector<TraceChunk> queue_;  // Received but not yet placed, newest first.
   HistoryBatchTimer batch_timer_;
   bool early_block_ = false;  // Record 0 was made by a tick that came ahead of all history.

@@ -31,20 +31,11 @@ bool OpTraces::OnHistory(ByteReader in) {
     return scope_->live;
   }
   auto chunk = part ? ReadChunk(*part) : std::nullopt;
-  if (!chunk) return scope_->live;
-  if (!TakesPart(*part)) return false;
-  queue_.push_back(std::move(*chunk));
-  if (batch_timer_.OnPartQueued(Clock::Now())) FlushPending();
+  if (chunk && !(part->HasNoTimes() && chunk->block->GetCount() == 0)) {
+    queue_.push_back(std::move(*chunk));
+    if (batch_timer_.OnPartQueued(Clock::Now())) FlushPending();
+  }
   return scope_->live;
-}
-
-// What has come of a spoiled reply is dropped, and the rest of it is not looked at.
-bool OpTraces::TakesPart(const HistoryPart& part) {
-  if (run_.Take(part, request_.answering().value_or(TimeSpan{}), client().GetKnownServerETime())) return true;
-  client().stream_damage().Note();
-  batch_timer_.Stop();
-  ClearQueue();
-  return false;
 }
 
 // The part's count of entries is not used: the block knows better.
@@ -57,20 +48,11 @@ std::optional<OpTraces::TraceChunk> OpTraces::ReadChunk(const HistoryPart& part)
 }
 
 void OpTraces::OnHistoryEnd() {
-  const std::optional<TimeSpan> asked = request_.answering();
   // Placing the batch may start a request, which this reply does not answer.
   const bool answers_request = request_.CountReplyEnd();
   answered_ = true;
-  const bool spoiled = std::exchange(run_, {}).spoiled();
-  const bool ask_again = repeats_.AskAgain(spoiled, asked);
-  if (!ask_again) {
-    CloseBatch();
-    if (answers_request) ContinueWith(request_.Finish());
-    return;
-  }
-  if (answers_request) request_.Repeat();
-  const bool sent = Ask({*asked});
-  if (answers_request) request_reached_server_ = sent;
+  CloseBatch();
+  if (answers_request) ContinueWith(request_.Finish());
 }
 
 void OpTraces::CloseBatch() {

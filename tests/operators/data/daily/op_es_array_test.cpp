@@ -2,6 +2,7 @@
 
 #include "client/routing/stream_damage.h"
 #include "daily_test.h"
+#include "router/history_messages.h"
 
 namespace velmora {
 namespace {
@@ -116,17 +117,13 @@ TEST_F(OpESArrayTest, ARefreshInTwoBatchesKeepsWhatItsFirstBatchStored) {
   EXPECT_EQ(Column(*blocks, "UpdateType", {-3, -2}), (Values{255, 0}));
 }
 
-// A stale copy of an older reply would do the same, so the days from the newest one kept are asked for once more.
-TEST_F(OpESArrayTest, ARefreshThatEndsEarlierDropsTheNewerBlocksAndAsksOnceMore) {
+// The server has withdrawn a day; nothing more is asked for.
+TEST_F(OpESArrayTest, ARefreshThatEndsEarlierDropsTheNewerBlocks) {
   Load({12, 11, 10});
   const router::DailyRequest refresh = ChangeFrom(June(11, 12));
   Reply(refresh, {JuneDays({11})});
   EXPECT_EQ(Starts(), (std::vector{10, 11}));
-
-  const router::DailyRequest again = OnlyRequest();
-  EXPECT_EQ(std::pair(again.from, again.to), std::pair(June(11), refresh.to));
-  Reply(again, {JuneDays({12}), JuneDays({11})});
-  EXPECT_EQ(Starts(), (std::vector{10, 11, 12}));
+  PassTime(StreamDamage::kSoundFor);
   EXPECT_TRUE(Requests().empty());
 }
 
@@ -144,23 +141,36 @@ TEST_F(OpESArrayTest, TheEndOfARefreshDoesNotAnswerALaterRequest) {
   EXPECT_FALSE(blocks->IsRequestPending());
 }
 
-// Asked again once and spoiled again, older days are asked for once more when the stream has been sound for a while.
-TEST_F(OpESArrayTest, OlderDaysSpoiledTwiceAreAskedForOnceTheStreamIsSound) {
-  Load({12});
-  Want(June(9));
-  const router::DailyRequest older = OnlyRequest();
-  for (int round = 0; round < 2; ++round) {
-    const router::DailyRequest asked = round == 0 ? older : OnlyRequest();
-    EXPECT_EQ(std::pair(asked.from, asked.to), std::pair(older.from, older.to));
-    Receive(router::DailyPart(asked, 1, JuneDays({10})));  // Without the newest part.
-    Receive(router::DailyEnd(asked));
+// Each a reply that a sound server may send for older days: all are placed, and nothing more is asked for.
+TEST_F(OpESArrayTest, TakesEveryReplyThatASoundServerMaySend) {
+  struct Case {
+    const char* what;
+    router::PartNumbering numbering;
+    std::optional<size_t> empty_at;
+  };
+  const Case cases[] = {
+      {"parts numbered 0, 7, 14", router::PartNumbering::kSpaced, std::nullopt},
+      {"every part numbered 0", router::PartNumbering::kAllZero, std::nullopt},
+      {"an empty block first", router::PartNumbering::kCounting, 0},
+      {"an empty block in the middle", router::PartNumbering::kCounting, 1},
+  };
+  Load({17});
+  std::vector<int> starts = {17};
+  for (const Case& test : cases) {
+    const int newer = starts.front() - 2, oldest = newer - 1;
+    Want(June(oldest));
+    const router::DailyRequest older = OnlyRequest();
+    std::vector<router::Message> reply = {router::DailyPart(older, 0, JuneDays({newer})),
+                                          router::DailyPart(older, 1, JuneDays({oldest})), router::DailyEnd(older)};
+    if (test.empty_at)
+      reply.insert(reply.begin() + static_cast<ptrdiff_t>(*test.empty_at), router::DailyPart(older, 0, {}));
+    router::Renumber(reply, test.numbering);
+    for (const router::Message& part : reply) Receive(part);
+    starts.insert(starts.begin(), {oldest, newer});
+    EXPECT_EQ(Starts(), starts) << test.what;
+    PassTime(StreamDamage::kSoundFor);
+    EXPECT_TRUE(Requests().empty()) << test.what;
   }
-  EXPECT_TRUE(Requests().empty());
-  PassTime(StreamDamage::kSoundFor);
-  const router::DailyRequest again = OnlyRequest();
-  EXPECT_EQ(std::pair(again.from, again.to), std::pair(older.from, older.to));
-  Reply(again, {JuneDays({10}), JuneDays({9})});
-  EXPECT_EQ(Starts(), (std::vector{9, 10, 12}));
 }
 
 TEST_F(OpESArrayTest, DropsBlocksThatDoNotRead) {

@@ -397,48 +397,67 @@ TEST_F(ForgedHistoryTest, AStaleBlockThatDropsTheLiveOneIsFollowedByAFreshReques
   ExpectBarsUpTo(8);
 }
 
-TEST_F(ForgedHistoryTest, AReplyWithABlockTwiceIsDroppedAndAskedForAgain) {
-  const router::TraceRequest refresh = AskAgain();
-  SendChunk(refresh, 0, Minutes(12, 0, 8));
-  SendChunk(refresh, 1, Minutes(11, 55, 5));
-  SendChunk(refresh, 1, Minutes(11, 55, 5));
-  Receive(router::HistoryEnd(refresh));
-  ExpectBarsUpTo(7);
-
-  const router::TraceRequest again = OnlyRequest();
-  EXPECT_EQ(std::pair(again.from, again.to), std::pair(refresh.from, refresh.to));
-  Reply(again, {Minutes(12, 0, 8), Minutes(11, 55, 5)});
-  ExpectBarsUpTo(7);
-}
-
-// Once asked again, a reply that comes spoiled once more is left as it is until the stream has been sound for a while:
-// no server can keep the client asking.
-TEST_F(ForgedHistoryTest, AReplySpoiledTwiceIsLeftUntilTheStreamIsSound) {
-  const router::TraceRequest refresh = AskAgain();
-  for (int round = 0; round < 2; ++round) {
-    const router::TraceRequest asked = round == 0 ? refresh : OnlyRequest();
-    EXPECT_EQ(std::pair(asked.from, asked.to), std::pair(refresh.from, refresh.to));
-    SendChunk(asked, 1, Minutes(11, 55, 5));  // Without the newest part.
-    Receive(router::HistoryEnd(asked));
+// Each a reply that a sound server may send to the refresh: the bars are those of the server, and nothing more is asked
+// for, not even once the stream has been sound for a while.
+TEST_F(ForgedHistoryTest, TakesEveryReplyThatASoundServerMaySend) {
+  const auto empty = [](const router::TraceRequest& request) {
+    return router::TracePart(request, 0, ETime(), ETime(), {});
+  };
+  struct Case {
+    const char* what;
+    router::PartNumbering numbering;
+    std::optional<size_t> empty_at;
+  };
+  const Case cases[] = {
+      {"parts numbered 0, 7, 14", router::PartNumbering::kSpaced, std::nullopt},
+      {"every part numbered 0", router::PartNumbering::kAllZero, std::nullopt},
+      {"an empty block first", router::PartNumbering::kCounting, 0},
+      {"an empty block in the middle", router::PartNumbering::kCounting, 1},
+  };
+  for (const Case& test : cases) {
+    const router::TraceRequest refresh = AskAgain();
+    std::vector<router::Message> reply = {router::TracePart(refresh, 0, At(12, 0), At(12, 7), Minutes(12, 0, 8)),
+                                          router::TracePart(refresh, 1, At(11, 55), At(11, 59), Minutes(11, 55, 5)),
+                                          router::HistoryEnd(refresh)};
+    if (test.empty_at) reply.insert(reply.begin() + static_cast<ptrdiff_t>(*test.empty_at), empty(refresh));
+    router::Renumber(reply, test.numbering);
+    for (const router::Message& part : reply) Receive(part);
+    ExpectBarsUpTo(7);
+    PassTime(StreamDamage::kSoundFor);
+    EXPECT_TRUE(Sent(MessageType::kHistory).empty()) << test.what;
   }
-  EXPECT_TRUE(Sent(MessageType::kHistory).empty());
-  Tick(TradeAt(8));
-  ExpectBarsUpTo(8);
-
-  // Once the stream has been sound for a while, it is asked for again, and so are the live ticks.
-  PassTime(StreamDamage::kSoundFor);
-  EXPECT_THAT(AskedSpans(), ElementsAre(std::pair(refresh.from, refresh.to), std::pair(At(12, 0), ETime())));
 }
 
-// A first reply that comes spoiled twice leaves nothing: once the stream is sound, all that the set wants is asked for.
+// A symbol that has not traded since the time asked from: the newest block that it has ends before it.
+TEST_F(TracesTest, TakesTheTradesOfAQuietSymbol) {
+  const auto bars = OpenBars("ABC,1", 5);
+  const router::TraceRequest first = OnlyRequest();
+  const TickEntry last_trade = Trade(ETime(first.from.value() - ETime::kDay), 1010);
+  Reply(first, {{last_trade}});
+  PassTime(StreamDamage::kSoundFor);
+  EXPECT_TRUE(Sent(MessageType::kHistory).size() <= 1);  // At most the older history that the window wants.
+  const auto ticks = UnderLock([&] { return Live<OpTraces>(OpType::kTraces).loaded().size(); });
+  EXPECT_EQ(ticks, 1);
+}
+
+// The second reply of one operator may come first.
+TEST_F(ForgedHistoryTest, TwoRepliesMayComeInEitherOrder) {
+  const router::TraceRequest refresh = AskAgain();
+  const router::TraceRequest second = AskAgain();
+  Reply(second, {Minutes(12, 0, 8), Minutes(11, 55, 5)});
+  Reply(refresh, {Minutes(12, 0, 8), Minutes(11, 55, 5)});
+  ExpectBarsUpTo(7);
+  PassTime(StreamDamage::kSoundFor);
+  EXPECT_TRUE(Sent(MessageType::kHistory).empty());
+}
+
+// A first reply that a forged end cut short leaves nothing: once the stream is sound, all that the set wants is asked
+// for.
 TEST_F(TracesTest, ALiveSeriesThatGotNothingAsksAgainOnceTheStreamIsSound) {
   const auto bars = OpenBars("ABC,1", 5);
   const router::TraceRequest first = OnlyRequest();
-  for (int round = 0; round < 2; ++round) {
-    const router::TraceRequest asked = round == 0 ? first : OnlyRequest();
-    SendChunk(asked, 1, {Trade(At(11, 58), 1000)});  // Without the newest part.
-    Receive(router::HistoryEnd(asked));
-  }
+  Receive(router::HistoryEnd(first));
+  Receive(router::HistoryEnd(first));  // A reply that no request awaits.
   EXPECT_TRUE(Sent(MessageType::kHistory).empty());
   PassTime(StreamDamage::kSoundFor);
   const router::TraceRequest again = OnlyRequest();
