@@ -130,7 +130,7 @@ void OpIntraday::DropEmptyNewestBars() {
   RecordIndex newest = loaded().last;
   while (newest > loaded().first && !bars_.HasTrades(newest)) --newest;
   if (newest >= loaded().last || !bars_.HasTrades(newest)) return;
-  TrimBack(newest);
+  DropRecordsAfter(newest);
   touched_ = touched_.Overlap({touched_.first, newest});
 }
 
