@@ -92,14 +92,15 @@ void OpIndicator::RequestInputs(RecordRange range) {
 
 void OpIndicator::Recalc(OpInput& /*input*/, RecordRange changed) { Recompute(changed); }
 
+// Outputs follow the bars of the first input, an offset carrying them that many records further. A class that opens
+// its inputs itself combines them its own way.
+void OpIndicator::OnInputTrimmed(OpInput& trimmed, RecordIndex last) {
+  if (!inputs_.empty() && &trimmed == inputs_.front()) DropRecordsAfter(RecordsOf({last, last}).last);
+}
+
 void OpIndicator::Recompute(RecordRange changed) {
   const RecordRange bars = input().window();
   if (bars.empty()) return;
-  // Records past the input's last go, before anyone hears of the change.
-  const RecordIndex last_record = RecordsOf(bars).last;
-  if (!seen_.empty() && bars.last < seen_.last && !loaded().empty() && loaded().last > last_record) {
-    TrimBack(last_record);
-  }
   if (seen_.empty()) {
     changed = bars;
   } else {

@@ -30,6 +30,7 @@ class OpIndicator : public OpSeriesBase {
   bool Start() override { return OpenInputs() && AddOutputs(); }
   Linger GetLinger() const final { return {kLingerMs}; }
   void Recalc(OpInput& input, RecordRange changed) override;
+  void OnInputTrimmed(OpInput& trimmed, RecordIndex last) override;
 
   OptionalText GetFieldTitle(FieldIndex field) const final;
   OptionalText GetTitle() const override;

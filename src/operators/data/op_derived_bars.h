@@ -62,12 +62,14 @@ class OpDerivedBars : public OpSeriesBase {
   PriceType price_type() const { return price_type_; }
   void set_price_type(PriceType type) { price_type_ = type; }
 
-  // Stores `make(index)` for each record and tells the sets. A part without a value keeps what it had.
+  // Stores `make(index)` for each record and tells the sets. A part without a value keeps what it had. Whether any
+  // value was stored.
   template <typename MakeBar>
-  void StoreBars(RecordRange range, MakeBar make) {
+  bool StoreBars(RecordRange range, MakeBar make) {
     bool stored = false;
     for (const RecordIndex index : range) stored |= Store(index, make(index));
     if (stored) NotifyRangeAdded(range);
+    return stored;
   }
   void CopyBars(const OpInput& input, RecordRange range);
 

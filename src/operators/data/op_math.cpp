@@ -118,29 +118,17 @@ RangeResult OpMath::UpdateRange(RecordRange range) {
   return RangeResult::kStarted;
 }
 
-// Bars that an operand no longer has are worked out anew, and those that no operand holds any longer go, before anyone
-// hears of the change.
-void OpMath::Recalc(OpInput& /*input*/, RecordRange changed) {
-  const RecordRange lost = ForgetLostBars();
-  const std::optional<RecordIndex> newest = NewestHeldBar();
-  if (newest && !loaded().empty() && *newest < loaded().last) TrimBack(*newest);
-  if (!lost.empty()) changed.Include(lost);
-  RecordRange range = FromLastBar(changed);
-  if (newest) range = range.Overlap({range.first, *newest});
-  Compute(range);
-  if (newest && !lost.empty()) NotifyRangeAdded(lost.Overlap({lost.first, *newest}));
-}
-
-RecordRange OpMath::ForgetLostBars() {
-  RecordRange lost;
-  for (const auto& [operand, seen] : {std::pair(left_, &left_seen_), std::pair(right_, &right_seen_)}) {
-    const RecordRange window = operand->window();
-    if (!seen->empty() && !window.empty() && window.last < seen->last) lost.Include({window.last + 1, seen->last});
-    *seen = window;
-  }
-  lost = lost.Overlap(loaded());
-  if (!lost.empty()) fields().ClearRange(lost);
-  return lost;
+// The bars past the operand's new end go, but for those that the other operand still holds: they are worked out anew.
+void OpMath::OnInputTrimmed(OpInput& /*operand*/, RecordIndex last) {
+  const RecordRange lost = loaded().Overlap({last + 1, kMaxRecordIndex});
+  if (lost.empty()) return;
+  const RecordIndex newest = NewestHeldBar().value_or(lost.last);
+  DropRecordsAfter(newest);
+  const RecordRange redone = lost.Overlap({lost.first, newest});
+  if (redone.empty()) return;
+  fields().ClearRange(redone);
+  // The sets must hear of the bars that lost their values, even if none is stored again.
+  if (!Compute(redone)) NotifyRangeAdded(redone);
 }
 
 std::optional<RecordIndex> OpMath::NewestHeldBar() const {
@@ -153,7 +141,7 @@ std::optional<RecordIndex> OpMath::NewestHeldBar() const {
   return newest;
 }
 
-void OpMath::Compute(RecordRange range) {
+bool OpMath::Compute(RecordRange range) {
   const InfixOperation& operation = OperationOf(type());
   const BarReader left = BarsOf(*left_);
   const BarReader right = BarsOf(*right_);
@@ -162,7 +150,7 @@ void OpMath::Compute(RecordRange range) {
     const PriceType common = left.price_type() == right.price_type() ? left.price_type() : kPriceTypeInteger;
     set_price_type(operation.price_type.value_or(common));
   }
-  StoreBars(range, [&](RecordIndex index) { return operation.combine(left.At(index), right.At(index)); });
+  return StoreBars(range, [&](RecordIndex index) { return operation.combine(left.At(index), right.At(index)); });
 }
 
 TimeIndex OpMath::GetIndex(ETime time) const {

@@ -15,7 +15,8 @@ class OpMath final : public OpDerivedBars {
 
   bool Init() override;
   bool Start() override;
-  void Recalc(OpInput& input, RecordRange changed) override;
+  void Recalc(OpInput& /*input*/, RecordRange changed) override { Compute(FromLastBar(changed)); }
+  void OnInputTrimmed(OpInput& operand, RecordIndex last) override;
 
   bool IsRequestPending() const override { return left_->IsRequestPending() || right_->IsRequestPending(); }
   OptionalText GetTitle() const override { return FitTitle(kUnlimitedRoom); }
@@ -33,11 +34,10 @@ class OpMath final : public OpDerivedBars {
 
  private:
   RangeResult UpdateRange(RecordRange range) override;
-  // The bars past the end of an operand that has shrunk: they are cleared.
-  RecordRange ForgetLostBars();
   // The newest bar that an operand with records of its own holds; a number holds every one.
   std::optional<RecordIndex> NewestHeldBar() const;
-  void Compute(RecordRange range);
+  // Whether any value was stored.
+  bool Compute(RecordRange range);
   std::optional<OpRequest> OperandRequest(std::string_view text) const;
   // The left operand's text, the operator and the right operand's text in the room that is left. The left one must
   // leave room for the operator and the terminator.
@@ -56,8 +56,6 @@ class OpMath final : public OpDerivedBars {
   std::optional<OpRequest> right_request_;
   OpInput* left_ = nullptr;
   OpInput* right_ = nullptr;
-  RecordRange left_seen_;  // The operands' windows at the last pass.
-  RecordRange right_seen_;
 };
 
 }  // namespace velmora

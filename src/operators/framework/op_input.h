@@ -20,7 +20,7 @@ class OpInput : public Pooled {
  public:
   explicit OpInput(std::unique_ptr<TRecordSet> set) : set_(std::move(set)), series_(set_->link_->series()) {}
 
-  void ReportTo(OpSeriesBase& owner) { adapter_.emplace(owner, *this).Attach(*set_); }
+  void ReportTo(OpSeriesBase& owner) { set_->link_->ReportTo(adapter_.emplace(owner, *this)); }
 
   // Empty while the input has no records.
   RecordRange window() const { return set_->link_->records(); }

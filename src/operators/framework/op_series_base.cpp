@@ -152,4 +152,10 @@ void OpSeriesBase::TrimBack(RecordIndex index) {
   ForEachSet([&](SetLink& set) { WindowOf(set).TrimBack(index); });
 }
 
+void OpSeriesBase::DropRecordsAfter(RecordIndex last) {
+  if (loaded_.empty() || loaded_.last <= last) return;
+  fields_.ClearRange({last + 1, loaded_.last});
+  TrimBack(last);
+}
+
 }  // namespace velmora

@@ -98,6 +98,9 @@ class OpSeriesBase : public OpBase {
 
   // Records of an input arrived or changed. An operator hears its inputs only while it is live.
   virtual void Recalc(OpInput& /*input*/, RecordRange /*changed*/) {}
+  // An input's records after `last` are gone, and its window ends there. An operator drops what it made of them before
+  // anyone hears of the change that follows.
+  virtual void OnInputTrimmed(OpInput& /*input*/, RecordIndex /*last*/) {}
   virtual void OnInputRequestDone(OpInput& /*input*/) { NotifyRequestDone(); }
 
   virtual TimeIndex GetIndex(ETime time) const = 0;
@@ -150,6 +153,8 @@ class OpSeriesBase : public OpBase {
   // The loaded range, and every window, now starts or ends at `index`.
   void TrimFront(RecordIndex index);
   void TrimBack(RecordIndex index);
+  // Clears the fields of the records after `last`, and trims them off.
+  void DropRecordsAfter(RecordIndex last);
 
  private:
   friend class InputSeries;

@@ -59,6 +59,8 @@ class OpGivenBars final : public OpSeriesBase {
     pending_ = false;
     NotifyRequestDone();
   }
+  // As a series that learns that its newest bars never were.
+  void DropAfter(RecordIndex last) { DropRecordsAfter(last); }
 
  private:
   RangeResult UpdateRange(RecordRange /*range*/) override {
@@ -228,6 +230,25 @@ TEST_F(DerivedBarsTest, LeavesNoHoleWhereTheOperandsWereAheadOfTheRequest) {
   Publish(abc, {3, 3}, kLarge);
   EXPECT_DOUBLE_EQ(Value(*difference, 1, "Close"), 6.2);
   EXPECT_DOUBLE_EQ(Value(*group, 1, "Close"), 8);
+}
+
+// Past the newest bar that an operand still holds, a bar shows what the other holds, or goes when neither holds it.
+TEST_F(DerivedBarsTest, BarsThatAnOperandDropsAreWorkedOutAnewFromTheOther) {
+  const auto larger = Watch("ABC | XYZ,5");
+  const auto product = Watch("ABC * XYZ,5");
+  Publish(abc, {0, 4}, kLarge);
+  Publish(xyz, {0, 2}, kSmall);
+  EXPECT_EQ(Value(*larger, 4, "Close"), 8);
+
+  UnderLock([&] { abc.DropAfter(1); });
+  const auto closes = [&](const TRecordSet& set) {
+    std::vector<double> shown;
+    for (const RecordIndex i : RecordRange{0, 4}) shown.push_back(Value(set, i, "Close"));
+    return shown;
+  };
+  EXPECT_THAT(closes(*larger), ElementsAre(8, 8, 1.8, kNone, kNone));
+  EXPECT_THAT(closes(*product), ElementsAre(14.4, 14.4, kNone, kNone, kNone));
+  EXPECT_EQ(UnderLock([&] { return Live<OpSeriesBase>(OpType::kLargerVolume).loaded().last; }), 2);
 }
 
 TEST_F(DerivedBarsTest, ASeriesWithoutACloseServesItsFirstField) {

@@ -125,13 +125,15 @@ void OpIntraday::ForgetBars() {
   forgotten_ = true;
 }
 
-// Bars built anew may end earlier than before: the trades of the later ones are gone.
+// Bars built anew may end earlier than before: the trades of the later ones are gone. Those built beyond the old end
+// count too.
 void OpIntraday::DropEmptyNewestBars() {
-  RecordIndex newest = loaded().last;
-  while (newest > loaded().first && !bars_.HasTrades(newest)) --newest;
-  if (newest >= loaded().last || !bars_.HasTrades(newest)) return;
-  TrimBack(newest);
-  touched_ = touched_.Overlap({touched_.first, newest});
+  RecordRange bars = loaded();
+  bars.Include(touched_);
+  while (!bars.empty() && !bars_.HasTrades(bars.last)) --bars.last;
+  if (bars.empty()) return;
+  DropRecordsAfter(bars.last);
+  touched_ = touched_.Overlap(bars);
 }
 
 void OpIntraday::BuildForward() {

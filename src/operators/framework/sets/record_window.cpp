@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "operators/framework/op_sink_adapter.h"
+
 namespace velmora {
 
 std::unique_ptr<TRecordSet> RecordWindow::OpenSet(OpSeriesBase& series, const TimeRange& range, AutoUpdate mode,
@@ -59,10 +61,15 @@ void RecordWindow::SetIndexingMode(bool on) {
   index_base_ = on ? window_.first : anchor_index_;
 }
 
-void RecordWindow::SetSink(ITRecSetSink* sink) {
+void RecordWindow::SetSink(ITRecSetSink* sink) { Listen(sink, nullptr); }
+
+void RecordWindow::ReportTo(OpSinkAdapter& adapter) { Listen(&adapter, &adapter); }
+
+void RecordWindow::Listen(ITRecSetSink* sink, OpSinkAdapter* adapter) {
   const std::lock_guard guard(lock());
   const Pin pin(*this);
   sink_ = sink;
+  adapter_ = adapter;
   AwaitSink();
 }
 
@@ -130,9 +137,7 @@ void RecordWindow::Apply(Notice notice) {
       if (Spans()) Span(notice.range);
       return;
     case Notice::Kind::kTrim:
-      window_ = window_.Overlap(notice.range);
-      has_records_ = has_records_ && !window_.empty();
-      return;
+      return Trim(notice.range);
     case Notice::Kind::kComplete:
       return TellSink(ITRecSetSink::kComplete, 0, 0);
   }
@@ -161,6 +166,13 @@ void RecordWindow::Follow(RecordRange changed) {
   }
   // Deliberately reported even when nothing is left: that is how a window scrolled back hears of newer records.
   ReportChange(changed.Overlap(window_));
+}
+
+void RecordWindow::Trim(RecordRange kept) {
+  const bool loses_newest = has_records_ && window_.last > kept.last;
+  window_ = window_.Overlap(kept);
+  has_records_ = has_records_ && !window_.empty();
+  if (loses_newest && adapter_ && !closed() && OwnerListens()) adapter_->OnTrimmedBack(kept.last);
 }
 
 void RecordWindow::ReportChange(RecordRange changed) {

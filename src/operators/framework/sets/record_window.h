@@ -11,6 +11,8 @@
 
 namespace velmora {
 
+class OpSinkAdapter;
+
 // The inside of a TRecordSet: which records it shows, how it numbers them, and what its sink hears. Indexes are the
 // operator's unless they are called the host's. Everything but SetSink needs the lock.
 //
@@ -32,6 +34,8 @@ class RecordWindow final : public SetLink {
   void SetIndexingMode(bool on);
   ITRecSetSink* sink() const { return sink_; }
   void SetSink(ITRecSetSink* sink);
+  // The sink of an operator's input, which also hears when the input's newest records go.
+  void ReportTo(OpSinkAdapter& adapter);
 
   OpSeriesBase& series() const { return static_cast<OpSeriesBase&>(*op()); }
   ETime etime0() const { return range_.etime0; }
@@ -58,6 +62,7 @@ class RecordWindow final : public SetLink {
 
   RecordWindow(TRecordSet& set, OpSeriesBase& series, const TimeRange& range, AutoUpdate mode, const OpBase* owner);
 
+  void Listen(ITRecSetSink* sink, OpSinkAdapter* adapter);
   bool Spans() const { return mode_ == AutoUpdate::kSpan || mode_ == AutoUpdate::kSpanFixedBase; }
   bool StopsAtEnd() const;
   // The record of the end, which the operator may have to search for: ask once for each placing of the window.
@@ -72,11 +77,13 @@ class RecordWindow final : public SetLink {
   void Apply(Notice notice);
   void Span(RecordRange changed);
   void Follow(RecordRange changed);
+  void Trim(RecordRange kept);
   void ReportChange(RecordRange changed);
   void TellSink(ITRecSetSink::Kind kind, int32_t a, int32_t b);
 
   TRecordSet* const set_;
   ITRecSetSink* sink_ = nullptr;
+  OpSinkAdapter* adapter_ = nullptr;  // The sink, when it is an operator's.
   TimeRange range_;
   AutoUpdate mode_;
   bool indexing_ = false;

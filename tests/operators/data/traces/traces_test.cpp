@@ -495,6 +495,18 @@ TEST_F(ForgedHistoryTest, BarsBuiltAnewEndWithTheirLastTrade) {
   ExpectBarsUpTo(7);
 }
 
+// Nor does it take with it a later trade that the server has, though the minutes between have none.
+TEST_F(ForgedHistoryTest, BarsBuiltAnewKeepALaterTradeBeyondTheEmptyOnes) {
+  Tick(TradeAt(30));
+  Ticks newest_block = Minutes(12, 0, 8);
+  newest_block.push_back(TradeAt(31));
+  Reply(AskAgain(), {newest_block, Minutes(11, 55, 5)});
+  EXPECT_EQ(UnderLock([&] { return Live<OpIntraday>(OpType::kIntraday).loaded().last; }), 31);
+  ExpectBarsUpTo(7);
+  EXPECT_EQ(Read(*bars, 30, {"Close"}), Values{std::nullopt});
+  EXPECT_EQ(Read(*bars, 31, {"Close", "Volume"}), (Values{TradeAt(31).Price, 100}));
+}
+
 // A forged live trade of half an hour ahead, then a sign that the stream is spoiled: a reply that nobody asked for.
 // Once the stream has been sound for a while, the live ticks since that sign are asked for again, and the bars end
 // with the server's last trade, as do the average, the sum and the product over them.
