@@ -131,7 +131,7 @@ bool Requests::SendSnapshotRequest(uint32_t symbol_index, OpTag tag, bool delaye
   ByteWriter out = Begin(MessageType::kSnapshot);
   out.U8(kSnapshotForm).U8(delayed).U8(chunk_mask).U32(symbol.server_id()).U32(OnWire(tag));
   symbol.AppendText(out);
-  return SendAwaited(tag, out.bytes(), kSnapshotPauseMs);
+  return SendAndPause(out.bytes(), kSnapshotPauseMs);
 }
 
 bool Requests::SendUnsubscribe(uint32_t server_id, SubscriptionKind kind) {

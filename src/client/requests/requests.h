@@ -40,7 +40,7 @@ class Requests {
   bool SendTopicRequest(std::string_view text, uint8_t subtype);
 
   // Outside user mode these two pause the caller afterwards, for 40 and 5 ms, to pace the requests of many operators.
-  // Each of them awaits one reply.
+  // A history request awaits one reply.
   bool SendHistoryRequest(const HistoryRequest& request);
   bool SendSnapshotRequest(uint32_t symbol_index, OpTag tag, bool delayed, uint8_t chunk_mask);
 

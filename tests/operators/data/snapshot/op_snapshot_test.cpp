@@ -151,6 +151,20 @@ TEST_F(OpSnapshotTest, AReadAsksForItsChunkOnceEvenIfItComesEmpty) {
   EXPECT_EQ(set->GetPriceType(-1), 14);
 }
 
+// A server may answer a request for several chunks with a reply for each.
+TEST_F(OpSnapshotTest, ARequestAnsweredChunkByChunkIsComplete) {
+  BecomeReady();
+  LearnSymbol("ABC", listing);
+  OpenSet("ABC,D&Chunk=15");
+  ASSERT_THAT(Asked(), ElementsAre(15));
+  for (const router::Message& reply : router::SnapshotAnswerByChunk(request, day)) Receive(reply);
+  EXPECT_FALSE(set->IsRequestPending());
+  EXPECT_EQ(set->RetDWord(kTradedValue), 1234u);
+  EXPECT_EQ(set->RetDWord(kIndustryCode), 105u);
+  EXPECT_EQ(Subscribers(), 1u);
+  EXPECT_THAT(Asked(), IsEmpty());
+}
+
 TEST_F(OpSnapshotTest, InitStillAsksForTheDayAfterAnotherChunkCameFirst) {
   BecomeReady();
   LearnSymbol("ABC", listing);
