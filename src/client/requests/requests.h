@@ -28,6 +28,9 @@ class Requests {
  public:
   Requests(ServerLink& link, const SymbolTable& symbols) : link_(link), symbols_(symbols) {}
 
+  // The permissions are the client's own; their request awaits one answer under this tag.
+  static constexpr OpTag kPermissionsTag = OpTag::kNone;
+
   // Asks for the server's time.
   bool SendEcho();
   bool RequestPermissions();
@@ -66,6 +69,7 @@ class Requests {
 
  private:
   bool Send(std::span<const uint8_t> message);
+  static constexpr uint32_t kNoPause = 0;
   bool SendAndPause(std::span<const uint8_t> message, uint32_t pause_ms);
   bool SendCodeRequest(OpTag tag, std::span<const uint16_t> code_indexes);
   // Sends a request whose reply `tag` awaits.
