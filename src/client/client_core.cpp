@@ -238,6 +238,8 @@ void ClientCore::CheckStreamRepaired() {
   if (!spoiled_from) return;
   // The clock's last answer may have been a forged one; the real answer comes before those to the requests.
   SendTimeEcho();
+  // A forged account may have taken access away. Asked before the operators ask again, so that it is answered first.
+  requests_.RequestPermissions();
   requests_.codes().DoubtAll();
   operators_->BroadcastStreamRepaired(*spoiled_from);
 }

@@ -66,8 +66,8 @@ class ClientCore final : public RouterConnection, private RefFileSync::Session {
 
   // Has the dispatch thread run the operator's idle check soon.
   void QueueOperatorTick(OpTag tag);
-  // Once a spoiled stream has been sound for a while, sets the clock again and has the operators ask again for what the
-  // spoiled stream may have changed. Dispatch thread.
+  // Once a spoiled stream has been sound for a while, sets the clock again, asks for the permissions again and has the
+  // operators ask again for what the spoiled stream may have changed. Dispatch thread.
   void CheckStreamRepaired();
 
   // Declares the session ready. Dispatch thread.

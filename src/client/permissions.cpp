@@ -47,11 +47,10 @@ bool Permissions::OnPermissions(std::span<const uint8_t> message) {
   const std::lock_guard lock(mutex_);
   words_ = *words;
   host_copy_ = *words;
-  mode_changes_allowed_ = !IsEndOfDayAccount(words_);
-  if (!mode_changes_allowed_) {
-    intraday_allowed_ = false;
-    snapshot_streaming_ = false;
-  }
+  const bool end_of_day = IsEndOfDayAccount(words_);
+  mode_changes_allowed_ = !end_of_day;
+  intraday_allowed_.FollowAccount(end_of_day);
+  snapshot_streaming_.FollowAccount(end_of_day);
   return true;
 }
 
@@ -76,12 +75,12 @@ void Permissions::SetIntradayAllowed(bool allowed) {
   const std::lock_guard lock(mutex_);
   if (!mode_changes_allowed_) return;
   InitFieldMap(allowed);
-  intraday_allowed_ = allowed;
+  intraday_allowed_.Set(allowed);
 }
 
 void Permissions::SetSnapshotStreaming(bool streaming) {
   const std::lock_guard lock(mutex_);
-  if (mode_changes_allowed_) snapshot_streaming_ = streaming;
+  if (mode_changes_allowed_) snapshot_streaming_.Set(streaming);
 }
 
 uint16_t Permissions::MapField(int32_t number) const {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace velmora {
 
@@ -41,11 +42,13 @@ class Permissions {
   const uint32_t* host_copy() const { return host_copy_.data(); }
 
   // Off: only daily and longer bars are served.
-  bool IntradayAllowed() const { return intraday_allowed_; }
+  bool IntradayAllowed() const { return intraday_allowed_.on(); }
   // Off: a snapshot gets no real-time updates.
-  bool SnapshotStreaming() const { return snapshot_streaming_; }
+  bool SnapshotStreaming() const { return snapshot_streaming_.on(); }
 
   // Both are ignored before the first reply and for an end-of-day account. Intraday access also selects the field map.
+  // A reply for an end-of-day account turns both off; a later reply for another account turns on again the ones that
+  // it turned off, but never one that the host has set since.
   void SetIntradayAllowed(bool allowed);
   void SetSnapshotStreaming(bool streaming);
 
@@ -56,12 +59,34 @@ class Permissions {
   // The full map lets every field through; the restricted one only those that make sense at the end of a day.
   void InitFieldMap(bool full) { full_field_map_ = full; }
 
+  // Changed under the lock.
+  class AccessSwitch {
+   public:
+    bool on() const { return on_; }
+    void Set(bool on) {
+      on_ = on;
+      off_for_account_ = false;
+    }
+    void FollowAccount(bool end_of_day) {
+      if (end_of_day) {
+        off_for_account_ = off_for_account_ || on_;
+        on_ = false;
+      } else if (std::exchange(off_for_account_, false)) {
+        on_ = true;
+      }
+    }
+
+   private:
+    std::atomic<bool> on_{true};
+    bool off_for_account_ = false;  // By a reply, not by the host.
+  };
+
   mutable std::mutex mutex_;  // Innermost. Held for every change; the atomics are read without it.
   PermissionWords words_{};
   PermissionWords host_copy_{};
   bool mode_changes_allowed_ = false;
-  std::atomic<bool> intraday_allowed_{true};
-  std::atomic<bool> snapshot_streaming_{true};
+  AccessSwitch intraday_allowed_;
+  AccessSwitch snapshot_streaming_;
   std::atomic<bool> full_field_map_{true};
 };
 

@@ -73,6 +73,19 @@ TEST_F(PermissionsTest, OnlyAFullAccountMayChangeModes) {
   EXPECT_FALSE(permissions.SnapshotStreaming());
 }
 
+// An end-of-day account turns both switches off. A later account turns on again what that turned off, never what the
+// host turned off itself.
+TEST_F(PermissionsTest, SwitchesThatAnEndOfDayAccountTurnedOffFollowTheNextAccount) {
+  GrantFullService();
+  permissions.SetSnapshotStreaming(false);
+  GrantEndOfDay();
+  GrantEndOfDay();
+  EXPECT_FALSE(permissions.IntradayAllowed());
+  GrantFullService();
+  EXPECT_TRUE(permissions.IntradayAllowed());
+  EXPECT_FALSE(permissions.SnapshotStreaming());
+}
+
 TEST_F(PermissionsTest, WithoutIntradayAccessFewerSnapshotFieldsAreAvailable) {
   GrantFullService();
   permissions.SetIntradayAllowed(false);

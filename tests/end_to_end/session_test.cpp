@@ -67,13 +67,12 @@ TEST_F(SessionTest, AWindowHearsEveryNotification) {
 
     client.SendLogon("bob", "secret");
     router.AcceptLogon();
+    router.Send({1, 23});  // Taken before the answers that make the session ready.
     Synchronize();
     ASSERT_TRUE(window.Await(kNotifyReady));
+    ASSERT_TRUE(window.Await(kNotifyPermissions));
 
     client.SetParam(kParamNoForcedLogoffBoxes, 1);
-    router.Send({1, 23});
-    router.Send(router::PermissionsAnswer({}));
-    ASSERT_TRUE(window.Await(kNotifyPermissions, 2));
     client.Shutdown();
 
     EXPECT_THAT(window.Notifications(kNotifyLogonResult), ElementsAre(-1, 1));

@@ -70,6 +70,18 @@ void MarketRouter::Forge(std::chrono::milliseconds duration, uint32_t seed) {
   forge_seed_ = seed;
 }
 
+void MarketRouter::AnswerSnapshotsByChunk(bool on) {
+  const std::lock_guard lock(mutex_);
+  snapshots_by_chunk_ = on;
+  for (MarketSession* session : sessions_) session->AnswerSnapshotsByChunk(on);
+}
+
+uint32_t MarketRouter::RequestsOf(MessageType type) const {
+  const std::lock_guard lock(mutex_);
+  const auto found = requests_.find(type);
+  return found != requests_.end() ? found->second : 0;
+}
+
 Stock MarketRouter::RecordOf(std::string_view symbol) const {
   const std::lock_guard lock(mutex_);
   return *market_.Find(symbol);
@@ -89,11 +101,13 @@ void MarketRouter::Serve(TcpSocket socket) {
   Peer peer(std::move(socket));
   MarketSession session(market_, peer);
   std::unique_lock lock(mutex_);
+  session.AnswerSnapshotsByChunk(snapshots_by_chunk_);
   sessions_.insert(&session);
   while (!stopping_ && !peer.HasEnded()) {
     lock.unlock();
     const auto message = peer.Receive(std::chrono::milliseconds(kPollMs));
     lock.lock();
+    if (message && !message->empty()) ++requests_[MessageType{message->front()}];
     if (!sessions_.contains(&session) || (message && !session.Answer(*message))) break;
     if (Forging() && !ForgeFor(session)) break;
   }

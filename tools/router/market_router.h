@@ -4,11 +4,13 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "connection/message_type.h"
 #include "platform/tcp_socket.h"
 #include "router/market.h"
 
@@ -41,6 +43,11 @@ class MarketRouter {
   // session to forge draws them by `seed`, the next by seed + 1, and so on.
   void Forge(std::chrono::milliseconds duration, uint32_t seed = 1);
 
+  // On: every client from now on gets the answer to a snapshot request for several chunks in one reply for each.
+  void AnswerSnapshotsByChunk(bool on);
+  // How many requests of the type all clients have sent so far.
+  uint32_t RequestsOf(MessageType type) const;
+
   // A copy of the record of a stock, which must exist.
   Stock RecordOf(std::string_view symbol) const;
 
@@ -58,6 +65,8 @@ class MarketRouter {
   std::set<MarketSession*> sessions_;
   std::chrono::steady_clock::time_point forge_until_;
   uint32_t forge_seed_ = 0;  // For the next session that begins to forge.
+  bool snapshots_by_chunk_ = false;
+  std::map<MessageType, uint32_t> requests_;
   std::future<void> acceptor_;
 };
 

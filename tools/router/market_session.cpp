@@ -204,7 +204,11 @@ void MarketSession::AnswerSnapshot(const Message& message) {
   auto request = ParseSnapshotRequest(message);
   const Stock* stock = request ? Resolve(request->server_id, request->symbol) : nullptr;
   if (!stock) return;
-  Send(SnapshotAnswer(*request, SummaryOf(*stock)));
+  if (snapshots_by_chunk_) {
+    Send(SnapshotAnswerByChunk(*request, SummaryOf(*stock)));
+  } else {
+    Send(SnapshotAnswer(*request, SummaryOf(*stock)));
+  }
   Subscribe(TickStream(request->delayed), *stock);
 }
 

@@ -32,6 +32,8 @@ class MarketSession {
   bool forging() const { return forger_.has_value(); }
   // Sends so many forged frames, once it has begun to forge. False when the connection is to be closed.
   [[nodiscard]] bool Forge(size_t count);
+  // On: answers a snapshot request for several chunks in one reply for each.
+  void AnswerSnapshotsByChunk(bool on) { snapshots_by_chunk_ = on; }
 
  private:
   void Dispatch(const Message& request);
@@ -62,6 +64,7 @@ class MarketSession {
   std::map<std::pair<SubscriptionKind, uint32_t>, TickSender> streams_;  // By stream and server id.
   std::optional<Forger> forger_;
   bool follows_top_list_ = false;
+  bool snapshots_by_chunk_ = false;
   uint32_t steps_ = 0;
 };
 

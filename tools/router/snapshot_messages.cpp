@@ -56,4 +56,15 @@ Message SnapshotAnswer(const SnapshotRequest& request, const DaySummary& summary
   return out.Take();
 }
 
+std::vector<Message> SnapshotAnswerByChunk(const SnapshotRequest& request, const DaySummary& summary) {
+  std::vector<Message> replies;
+  const ChunkMask chunks = request.chunks != 0 ? request.chunks : kDayChunk;
+  for (uint32_t page = 0; page < SlotPageMap::kPageCount; ++page) {
+    SnapshotRequest one = request;
+    one.chunks = ChunkOfPage(page);
+    if (chunks & one.chunks) replies.push_back(SnapshotAnswer(one, summary));
+  }
+  return replies;
+}
+
 }  // namespace velmora::router

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "foundation/etime.h"
 #include "foundation/price_type.h"
@@ -35,5 +36,7 @@ struct DaySummary {
 // Every chunk that was asked for, empty ones too, under the request's tag, server id and delay. A client that accepts
 // it expects the symbol's ticks from then on, and goes on to ask for the chunks that its derived fields need.
 Message SnapshotAnswer(const SnapshotRequest& request, const DaySummary& summary);
+// The same chunks in one reply each, lowest first, as a server may send them.
+std::vector<Message> SnapshotAnswerByChunk(const SnapshotRequest& request, const DaySummary& summary);
 
 }  // namespace velmora::router

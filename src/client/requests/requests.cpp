@@ -87,7 +87,9 @@ bool UsesShortForm(const HistoryRequest& request) {
 
 bool Requests::SendEcho() { return Send(Begin(MessageType::kServerTime).bytes()); }
 
-bool Requests::RequestPermissions() { return Send(Begin(MessageType::kPermissions).bytes()); }
+bool Requests::RequestPermissions() {
+  return SendAwaited(kPermissionsTag, Begin(MessageType::kPermissions).bytes(), kNoPause);
+}
 
 bool Requests::RequestServerList() { return Send(Begin(MessageType::kServerList).U8(0).bytes()); }
 
@@ -131,7 +133,7 @@ bool Requests::SendSnapshotRequest(uint32_t symbol_index, OpTag tag, bool delaye
   ByteWriter out = Begin(MessageType::kSnapshot);
   out.U8(kSnapshotForm).U8(delayed).U8(chunk_mask).U32(symbol.server_id()).U32(OnWire(tag));
   symbol.AppendText(out);
-  return SendAwaited(tag, out.bytes(), kSnapshotPauseMs);
+  return SendAndPause(out.bytes(), kSnapshotPauseMs);
 }
 
 bool Requests::SendUnsubscribe(uint32_t server_id, SubscriptionKind kind) {
@@ -178,7 +180,7 @@ bool Requests::Send(std::span<const uint8_t> message) { return link_.IsLoggedOn(
 
 bool Requests::SendAndPause(std::span<const uint8_t> message, uint32_t pause_ms) {
   if (!Send(message)) return false;
-  if (!user_mode_) link_.PauseAfterRequest(pause_ms);
+  if (!user_mode_ && pause_ms != kNoPause) link_.PauseAfterRequest(pause_ms);
   return true;
 }
 

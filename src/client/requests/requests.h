@@ -28,6 +28,9 @@ class Requests {
  public:
   Requests(ServerLink& link, const SymbolTable& symbols) : link_(link), symbols_(symbols) {}
 
+  // The permissions are the client's own; their request awaits one answer under this tag.
+  static constexpr OpTag kPermissionsTag = OpTag::kNone;
+
   // Asks for the server's time.
   bool SendEcho();
   bool RequestPermissions();
@@ -40,7 +43,7 @@ class Requests {
   bool SendTopicRequest(std::string_view text, uint8_t subtype);
 
   // Outside user mode these two pause the caller afterwards, for 40 and 5 ms, to pace the requests of many operators.
-  // Each of them awaits one reply.
+  // A history request awaits one reply.
   bool SendHistoryRequest(const HistoryRequest& request);
   bool SendSnapshotRequest(uint32_t symbol_index, OpTag tag, bool delayed, uint8_t chunk_mask);
 
@@ -66,6 +69,7 @@ class Requests {
 
  private:
   bool Send(std::span<const uint8_t> message);
+  static constexpr uint32_t kNoPause = 0;
   bool SendAndPause(std::span<const uint8_t> message, uint32_t pause_ms);
   bool SendCodeRequest(OpTag tag, std::span<const uint16_t> code_indexes);
   // Sends a request whose reply `tag` awaits.

@@ -124,8 +124,14 @@ void MessageRouter::OnServerList(Message message) {
   if (in.ok() && form == 0) client_.servers().OnServerList(in.Rest());
 }
 
+// The server sends the words only as the answer to a request; a frame of their type that no request awaits is not
+// the server's, and would take the account's access away.
 void MessageRouter::OnPermissions(Message message) {
-  if (client_.permissions().OnPermissions(message)) client_.notifier().NotifyPermissions();
+  AwaitedReplies& awaited = client_.requests().awaited();
+  if (!awaited.IsAwaited(Requests::kPermissionsTag, MessageType::kPermissions)) return;
+  if (!client_.permissions().OnPermissions(message)) return;
+  awaited.Withdraw(Requests::kPermissionsTag, MessageType::kPermissions);
+  client_.notifier().NotifyPermissions();
 }
 
 void MessageRouter::OnTopListReply(Message message) {

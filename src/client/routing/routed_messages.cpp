@@ -42,10 +42,8 @@ std::optional<OperatorReply> ParseSnapshotReply(std::span<const uint8_t> message
   in.Skip(1);
   const OpTag tag{in.U32()};
   const uint32_t server_id = in.U32();
-  return IfWhole(in, OperatorReply{tag,
-                                   {{server_id, TickStream(delayed)}},
-                                   /*answers_request=*/true,
-                                   /*ends_reply=*/true});
+  // Not matched to a request: one for several chunks may be answered in several replies.
+  return IfWhole(in, OperatorReply{tag, {{server_id, TickStream(delayed)}}});
 }
 
 std::optional<OperatorReply> ParseSymbolListReply(std::span<const uint8_t> message) {

@@ -266,6 +266,40 @@ TEST_F(ClientCoreTest, TwoEchoesInFlightTakeTwoAnswers) {
   EXPECT_THAT(Sent(MessageType::kServerTime), SizeIs(1));
 }
 
+// Real-time data everywhere, but no service level: the account of end-of-day data.
+std::vector<uint32_t> EndOfDayAccount() {
+  std::vector<uint32_t> words(16, 0xFFFFFFFF);
+  words[3] = 0xFFFFFFF3;
+  return words;
+}
+
+// The server sends the words only as the answer to a request; a frame of their type that none awaits is not its own.
+TEST_F(ClientCoreTest, TakesOnePermissionsAnswerForEachRequest) {
+  LogOn();
+  Receive(router::PermissionsAnswer(EndOfDayAccount()));
+  EXPECT_TRUE(client().IntradayAllowed());
+  EXPECT_TRUE(client().permissions().SnapshotStreaming());
+  EXPECT_EQ(status.Count("Permissions available."), 1u);
+}
+
+// A forged account that comes before the server's answer stands until the stream has been sound for a while. Then the
+// permissions are asked for again, and the switches that it turned off follow the server's answer.
+TEST_F(ClientCoreTest, AForgedAccountThatWinsTheRaceStandsUntilTheRepairAsksAgain) {
+  const std::vector<uint32_t> servers = permissions;
+  permissions = EndOfDayAccount();
+  LogOn();
+  Receive(router::PermissionsAnswer(servers));
+  EXPECT_FALSE(client().IntradayAllowed());
+
+  client().stream_damage().Note();
+  PassTime(StreamDamage::kSoundFor);
+  EXPECT_THAT(Sent(MessageType::kPermissions), SizeIs(1));
+  Receive(router::PermissionsAnswer(servers));
+  EXPECT_TRUE(client().IntradayAllowed());
+  EXPECT_TRUE(client().permissions().SnapshotStreaming());
+  EXPECT_EQ(status.Count("Permissions available."), 2u);
+}
+
 TEST_F(ClientCoreTest, AnOperatorMayQueueATickFromInsideOne) {
   on_check_idle = [&](OpTag tag) {
     if (tag == OpTag{7}) client().QueueOperatorTick(OpTag{8});

@@ -1,5 +1,6 @@
 #include "client/routing/message_router.h"
 
+#include "client/routing/stream_damage.h"
 #include "session_fixture.h"
 
 namespace velmora {
@@ -70,13 +71,12 @@ TEST_F(MessageRouterTest, DeliversRepliesWholeAndSubscribesAsTheirHeadersSay) {
 // Each request awaits one reply, whose last part ends the wait; a connection that drops ends all waits.
 TEST_F(MessageRouterTest, HandsAnOperatorOnlyTheRepliesThatItsRequestsAwait) {
   const Message history_end = With(With(kHistory, 4, 0xFF), 5, 0xFF);
-  for (const Message& message : {kHistory, history_end, kSnapshot}) Receive(message);
+  for (const Message& message : {kHistory, history_end}) Receive(message);
   EXPECT_THAT(calls.All(), IsEmpty());
   EXPECT_EQ(TakeSubscription(), std::nullopt);
 
   const std::pair<MessageType, std::vector<Message>> replies[] = {
       {MessageType::kHistory, {kHistory, With(kHistory, 4, 1), history_end}},
-      {MessageType::kSnapshot, {kSnapshot}},
   };
   for (const auto& [type, reply] : replies) {
     SCOPED_TRACE(testing::PrintToString(reply.front()));
@@ -93,6 +93,15 @@ TEST_F(MessageRouterTest, HandsAnOperatorOnlyTheRepliesThatItsRequestsAwait) {
   calls.Clear();
   Receive(kHistory);
   EXPECT_THAT(calls.All(), IsEmpty());
+}
+
+// A request for several chunks may be answered with a reply for each.
+TEST_F(MessageRouterTest, HandsAnOperatorEverySnapshotReplyAsNoSignOfASpoiledStream) {
+  for (int reply = 0; reply < 2; ++reply) Receive(kSnapshot);
+  EXPECT_THAT(calls.All(), ElementsAre("message 10 of 12 bytes for 7", "message 10 of 12 bytes for 7"));
+  EXPECT_EQ(TakeSubscription(), SubscriptionKind::kRealtime);
+  PassTime(StreamDamage::kSoundFor);
+  EXPECT_THAT(Sent(MessageType::kPermissions), IsEmpty());
 }
 
 TEST_F(MessageRouterTest, SubscribesNobodyWhoDeclinedOrIsGone) {

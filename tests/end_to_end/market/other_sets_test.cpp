@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,27 +34,44 @@ class OtherSetsTest : public MarketFixture {
     market.Advance(30);
     expect_agreement("after more ticks");
   }
+
+  static std::vector<int64_t> ReadDay(const SnapshotSet& set) {
+    using namespace snapshot_field;
+    const Reading reading(set);
+    std::vector<int64_t> values;
+    for (const int16_t field : {kOpen, kHigh, kLow, kLast, kVolume, kPreviousClose, kBid, kAsk}) {
+      values.push_back(set.RetDWord(field));
+    }
+    return values;
+  }
+
+  std::vector<int64_t> DayOf(std::string_view symbol) const {
+    const router::Stock stock = market.RecordOf(symbol);
+    const auto today = stock.days.rbegin();
+    const auto ask = stock.ticks.rbegin() + 1;
+    return {*today->open,   *today->high,    *today->low,  *today->close,
+            *today->volume, *today[1].close, ask[1].Price, ask->Price};
+  }
 };
 
 TEST_F(OtherSetsTest, ASnapshotFollowsTheDay) {
   const std::unique_ptr<SnapshotSet> set(client.CreateSnapshotSet("XYZ"));
   ASSERT_TRUE(set && set->Init());
-  const auto read = [&] {
-    using namespace snapshot_field;
-    const Reading reading(*set);
-    std::vector<int64_t> values;
-    for (const int16_t field : {kOpen, kHigh, kLow, kLast, kVolume, kPreviousClose, kBid, kAsk}) {
-      values.push_back(set->RetDWord(field));
-    }
-    return values;
-  };
-  ExpectToFollowThroughAReconnection(read, [&] {
-    const router::Stock stock = market.RecordOf("XYZ");
-    const auto today = stock.days.rbegin();
-    const auto ask = stock.ticks.rbegin() + 1;
-    return std::vector<int64_t>{*today->open,   *today->high,    *today->low,  *today->close,
-                                *today->volume, *today[1].close, ask[1].Price, ask->Price};
-  });
+  ExpectToFollowThroughAReconnection([&] { return ReadDay(*set); }, [&] { return DayOf("XYZ"); });
+}
+
+// A server may answer a request for several chunks with one reply for each of them.
+TEST_F(OtherSetsTest, ASnapshotAnsweredChunkByChunkIsCompleteAndFollowsTheDay) {
+  market.AnswerSnapshotsByChunk(true);
+  const uint32_t asked_before = market.RequestsOf(MessageType::kSnapshot);
+  const std::unique_ptr<SnapshotSet> set(client.CreateSnapshotSet("QRS,D&Chunk=15"));
+  ASSERT_TRUE(set && set->Init());
+  EXPECT_TRUE(Eventually([&] { return !set->IsRequestPending(); }));
+  ExpectAgreement([&] { return ReadDay(*set); }, [&] { return DayOf("QRS"); });
+  market.Advance(30);
+  ExpectAgreement([&] { return ReadDay(*set); }, [&] { return DayOf("QRS"); });
+  EXPECT_EQ(market.RequestsOf(MessageType::kSnapshot) - asked_before, 1u);
+  market.AnswerSnapshotsByChunk(false);
 }
 
 TEST_F(OtherSetsTest, ABookFollowsTheQuotes) {

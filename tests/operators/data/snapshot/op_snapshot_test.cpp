@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "client/routing/stream_damage.h"
+#include "router/client_messages.h"
 #include "router/snapshot_messages.h"
 #include "support/eventually.h"
 #include "support/operator_test.h"
@@ -151,6 +153,20 @@ TEST_F(OpSnapshotTest, AReadAsksForItsChunkOnceEvenIfItComesEmpty) {
   EXPECT_EQ(set->GetPriceType(-1), 14);
 }
 
+// A server may answer a request for several chunks with a reply for each.
+TEST_F(OpSnapshotTest, ARequestAnsweredChunkByChunkIsComplete) {
+  BecomeReady();
+  LearnSymbol("ABC", listing);
+  OpenSet("ABC,D&Chunk=15");
+  ASSERT_THAT(Asked(), ElementsAre(15));
+  for (const router::Message& reply : router::SnapshotAnswerByChunk(request, day)) Receive(reply);
+  EXPECT_FALSE(set->IsRequestPending());
+  EXPECT_EQ(set->RetDWord(kTradedValue), 1234u);
+  EXPECT_EQ(set->RetDWord(kIndustryCode), 105u);
+  EXPECT_EQ(Subscribers(), 1u);
+  EXPECT_THAT(Asked(), IsEmpty());
+}
+
 TEST_F(OpSnapshotTest, InitStillAsksForTheDayAfterAnotherChunkCameFirst) {
   BecomeReady();
   LearnSymbol("ABC", listing);
@@ -193,6 +209,24 @@ TEST_F(OpSnapshotTest, AsksAgainForAllItHoldsOnceASpoiledStreamIsSound) {
   ASSERT_THAT(Asked(), ElementsAre(11));
   Answer(11);
   EXPECT_EQ(Text(kLast), last);
+}
+
+// A forged end-of-day account that came before the server's own answer keeps the snapshot from streaming, until the
+// stream has been sound for a while and the account is asked for again.
+TEST_F(OpSnapshotTest, StreamsAgainOnceTheServersAccountReplacesAForgedOne) {
+  const std::vector<uint32_t> servers = permissions;
+  permissions[3] = 0xFFFFFFF3;  // No service level: end-of-day data.
+  OpenAndFill();
+  Receive(router::PermissionsAnswer(servers));
+  EXPECT_EQ(Subscribers(), 0u);
+
+  client().stream_damage().Note();
+  PassTime(StreamDamage::kSoundFor);
+  ASSERT_EQ(Sent(MessageType::kPermissions).size(), 1u);
+  Receive(router::PermissionsAnswer(servers));
+  ASSERT_THAT(Asked(), ElementsAre(11));
+  Answer(11);
+  EXPECT_EQ(Subscribers(), 1u);
 }
 
 TEST_F(OpSnapshotTest, ANewDayHasItsOwnGapAndAsksForWhatItLost) {
