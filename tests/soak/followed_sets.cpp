@@ -17,6 +17,11 @@ constexpr int kTextSize = 256;
 constexpr int16_t kMostFields = 32;
 constexpr int kSnapshotFields = 256;
 constexpr std::array kOtherSymbols = {"ABC", "XYZ"};
+constexpr const char* kTopListName = "the top list MostActive";
+constexpr const char* kSymbolListName = "the symbol list of Widgets";
+
+std::string SnapshotName(const char* symbol) { return Format("the snapshot of %s", symbol); }
+std::string BookName(const char* symbol) { return Format("the book of %s", symbol); }
 
 // They tell what the client has seen since it opened the set, or how long ago that was, so two clients differ in them.
 constexpr std::array<int16_t, 5> kFieldsOfWhatWasSeen = {
@@ -144,12 +149,11 @@ OtherSets OpenOtherSets(Listeners& sinks) {
   VelmoraClient& client = *pVelmoraClient;
   OtherSets sets;
   for (const char* symbol : kOtherSymbols) {
-    sets.snapshots.push_back(
-        OpenFollowed(sinks, client.CreateSnapshotSet(symbol), Format("the snapshot of %s", symbol)));
-    sets.books.push_back(OpenFollowed(sinks, client.CreateLevelIISet(symbol), Format("the book of %s", symbol)));
+    sets.snapshots.push_back(OpenFollowed(sinks, client.CreateSnapshotSet(symbol), SnapshotName(symbol)));
+    sets.books.push_back(OpenFollowed(sinks, client.CreateLevelIISet(symbol), BookName(symbol)));
   }
-  sets.top_list = OpenFollowed(sinks, client.CreateTopListSet("MostActive"), "the top list MostActive");
-  sets.symbols = OpenFollowed(sinks, client.CreateSymbolSet("IndustryGroups,Widgets"), "the symbol list of Widgets");
+  sets.top_list = OpenFollowed(sinks, client.CreateTopListSet("MostActive"), kTopListName);
+  sets.symbols = OpenFollowed(sinks, client.CreateSymbolSet("IndustryGroups,Widgets"), kSymbolListName);
   sinks.back().quiet = true;
   return sets;
 }
@@ -161,14 +165,14 @@ Drawings Draw(const Sets& series, const OtherSets& others) {
     drawings.back().kind = Drawing::Kind::kSeries;
   }
   for (size_t i = 0; i < others.snapshots.size(); ++i) {
-    DrawInto(drawings, others.snapshots[i].get(), Format("the snapshot of %s", kOtherSymbols[i]), DrawSnapshot);
+    DrawInto(drawings, others.snapshots[i].get(), SnapshotName(kOtherSymbols[i]), DrawSnapshot);
     drawings.back().kind = Drawing::Kind::kSnapshot;
   }
   for (size_t i = 0; i < others.books.size(); ++i) {
-    DrawInto(drawings, others.books[i].get(), Format("the book of %s", kOtherSymbols[i]), DrawBook);
+    DrawInto(drawings, others.books[i].get(), BookName(kOtherSymbols[i]), DrawBook);
   }
-  DrawInto(drawings, others.top_list.get(), "the top list MostActive", DrawTopList);
-  DrawInto(drawings, others.symbols.get(), "the symbol list of Widgets", DrawSymbols);
+  DrawInto(drawings, others.top_list.get(), kTopListName, DrawTopList);
+  DrawInto(drawings, others.symbols.get(), kSymbolListName, DrawSymbols);
   return drawings;
 }
 
