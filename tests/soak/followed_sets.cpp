@@ -44,16 +44,23 @@ std::string TextOf(auto read) {
   return read(text) ? text : "-";
 }
 
+// Not every series names its fields, but its newest record has a value in each.
+int16_t CountFields(const TRecordSet& set, int32_t newest) {
+  char text[kTextSize];
+  int16_t fields = 0;
+  for (int16_t field = 0; field < kMostFields; ++field) {
+    if (set.GetFieldTitle(field, text, kTextSize) || set.GetRecString(newest, field, text, kTextSize))
+      fields = field + 1;
+  }
+  return fields;
+}
+
 std::vector<std::string> DrawSeries(const TRecordSet& set) {
   const Reading reading(set);
-  int16_t fields = 0;
-  while (fields < kMostFields &&
-         TextOf([&](char* text) { return set.GetFieldTitle(fields, text, kTextSize); }) != "-") {
-    ++fields;
-  }
   std::vector<std::string> lines;
   int32_t first = 0, last = -1;
   set.GetRecRange(&first, &last);
+  const int16_t fields = CountFields(set, last);
   for (int32_t index = first; index <= last; ++index) {
     uint32_t time = 0;
     set.GetETime(index, 1, &time);
