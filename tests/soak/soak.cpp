@@ -1,8 +1,8 @@
 // soak SECONDS [FORGING_SECONDS [SEED]]: host threads use sets of every kind while the router floods, drops the link,
 // falls silent and cuts frames. Afterwards the series must equal the market's record, memory must be steady, and no
 // operator may be left. Then the router forges frames among its own for a minute, or for FORGING_SECONDS, drawn by SEED
-// or else by a seed that it reports: every set must print again soon after, and the rows that owe nothing to the forged
-// time must equal the market's record.
+// or else by a seed that it reports: every set must print again soon after, the rows that owe nothing to the forged
+// time must equal the market's record, and every set must come to show what that of a fresh client shows.
 
 #include <unistd.h>
 
@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -24,11 +23,10 @@
 #include "foundation/numbers.h"
 #include "foundation/text.h"
 #include "router/market_router.h"
+#include "soak/followed_sets.h"
+#include "soak/fresh_host.h"
 #include "soak/restless_host.h"
 #include "support/recording_host.h"
-#include "velmora/level_ii_set.h"
-#include "velmora/snapshot_set.h"
-#include "velmora/top_list_set.h"
 #include "velmora/velmora_client.h"
 
 namespace velmora {
@@ -37,7 +35,6 @@ namespace {
 using namespace std::chrono_literals;
 using router::MarketRouter;
 using std::chrono::steady_clock;
-using Sets = std::vector<std::unique_ptr<TRecordSet>>;  // One for each of kSeries.
 
 constexpr uint32_t kHostThreads = 4;
 // Keeps the market ahead of the library's clock, so that no window ends in a bar that has not begun.
@@ -134,18 +131,6 @@ bool Weather(MarketRouter& market, std::chrono::milliseconds duration) {
   return !kMemoryIsJudged || growth <= allowed;
 }
 
-// Their windows grow, so that all that happens after they open stays in view.
-Sets OpenAllSeries() {
-  Sets sets;
-  for (const Series& series : kSeries) {
-    const auto& set = sets.emplace_back(pVelmoraClient->CreateTRecordSet(series.request));
-    if (!set) continue;
-    set->Init(series.window, 0);
-    set->SetAutoUpdate(AutoUpdate::kGrow);
-  }
-  return sets;
-}
-
 std::string Difference(const TRecordSet* set, const Series& series, const Rows& record) {
   if (!set) return "it did not open";
   const Rows read = ReadWindow(*set, series.fields);
@@ -197,76 +182,11 @@ int CountLeakedOperators(MarketRouter& market) {
   return CountOperators();
 }
 
-bool LogOn(const MarketRouter& market, RecordedStatus& status) {
-  VelmoraClient& client = *pVelmoraClient;
-  AddServerBlock server{};
-  CopyText(server.host, sizeof server.host, market.address());
-  client.SetParam(kParamAddServer, reinterpret_cast<uintptr_t>(&server));
-  status.on_need_logon = [&client](char*, char*) { client.SendLogon("alice", "secret"); };
-  return client.Connect(&status) && status.Await("<ready>");
-}
-
 // So that operators end during the storm too.
 void ShortenLingering() {
   pVelmoraClient->SetParam(kParamIntradayLinger, 100);
   pVelmoraClient->SetParam(kParamTracesLinger, 100);
   pVelmoraClient->SetTimer(100);
-}
-
-// Counts what a set of any kind is told.
-class CountingSink final : public ITRecSetSink, public ISSSetSink, public ILevelIISetSink, public ITLSetSink {
- public:
-  uint32_t heard() const { return heard_; }
-
- private:
-  using ISSSetSink::OnNotify;
-  void OnNotify(TRecordSet*, ITRecSetSink::Kind, int32_t, int32_t) override { ++heard_; }
-  void OnFieldsChanged(SnapshotSet*, int32_t, const uint8_t*) override { ++heard_; }
-  void OnNotify(LevelIISet*, ILevelIISetSink::Kind, uint32_t, uint32_t, uint32_t) override { ++heard_; }
-  void OnNotify(TopListSet*, ITLSetSink::Kind, int32_t, int32_t) override { ++heard_; }
-
-  std::atomic<uint32_t> heard_ = 0;
-};
-
-// A sink for each set that is followed, with the name that a complaint gives the set. The sets must go first.
-struct Listener {
-  std::string set;
-  CountingSink sink;
-};
-using Listeners = std::deque<Listener>;  // Never moves a sink.
-
-// One that did not open stays silent.
-template <class Set>
-Set* Follow(Listeners& sinks, Set* set, std::string name) {
-  Listener& listener = sinks.emplace_back(std::move(name));
-  if (set) set->SetSink(&listener.sink);
-  return set;
-}
-
-template <class Set>
-std::unique_ptr<Set> OpenFollowed(Listeners& sinks, Set* set, std::string name) {
-  if (Follow(sinks, set, std::move(name))) set->Init();
-  return std::unique_ptr<Set>(set);
-}
-
-// Sets of the other kinds that the market keeps telling something while it trades. A symbol list has nothing new to
-// tell, so none is among them.
-struct OtherSets {
-  std::vector<std::unique_ptr<SnapshotSet>> snapshots;
-  std::vector<std::unique_ptr<LevelIISet>> books;
-  std::unique_ptr<TopListSet> top_list;
-};
-
-OtherSets OpenOtherSets(Listeners& sinks) {
-  VelmoraClient& client = *pVelmoraClient;
-  OtherSets sets;
-  for (const char* symbol : {"ABC", "XYZ"}) {
-    sets.snapshots.push_back(
-        OpenFollowed(sinks, client.CreateSnapshotSet(symbol), Format("the snapshot of %s", symbol)));
-    sets.books.push_back(OpenFollowed(sinks, client.CreateLevelIISet(symbol), Format("the book of %s", symbol)));
-  }
-  sets.top_list = OpenFollowed(sinks, client.CreateTopListSet("MostActive"), "the top list MostActive");
-  return sets;
 }
 
 // The time from which a series' rows owe nothing to what came before `moment`: the next bar, after as many bars as
@@ -302,7 +222,7 @@ int CountSilentSets(MarketRouter& market, const Listeners& sinks) {
   const auto limit = steady_clock::now() + 15s;
   const auto all_spoke = [&] {
     for (size_t i = 0; i < sinks.size(); ++i) {
-      if (sinks[i].sink.heard() == before[i]) return false;
+      if (!sinks[i].quiet && sinks[i].sink.heard() == before[i]) return false;
     }
     return true;
   };
@@ -312,7 +232,7 @@ int CountSilentSets(MarketRouter& market, const Listeners& sinks) {
   }
   int silent = 0;
   for (size_t i = 0; i < sinks.size(); ++i) {
-    if (sinks[i].sink.heard() != before[i]) continue;
+    if (sinks[i].quiet || sinks[i].sink.heard() != before[i]) continue;
     Complain(Format("%s printed nothing after the forgery", sinks[i].set));
     ++silent;
   }
@@ -340,6 +260,30 @@ int CountMismatchesSince(const Sets& sets, const MarketRouter& market, ETime mom
   return mismatches;
 }
 
+// A client that logs on now has seen no forged frame. While the market stands still, every set must come to show what
+// its set shows, within a minute and a quarter: the next repair may be a minute away. Returns the number that do not.
+int CountDifferencesFromFresh(const MarketRouter& market, const Sets& series, const OtherSets& others) {
+  const std::optional<Drawings> fresh = AskFreshHost(market.address());
+  if (!fresh) {
+    Complain("a fresh client drew nothing");
+    return 1;
+  }
+  std::vector<std::string> differences(fresh->size());
+  const auto agree = [&] {
+    const Drawings ours = Draw(series, others);
+    for (size_t i = 0; i < fresh->size(); ++i) differences[i] = FirstDifference(ours[i], (*fresh)[i]);
+    return std::ranges::all_of(differences, &std::string::empty);
+  };
+  HoldsBy(steady_clock::now() + 75s, agree);
+  int count = 0;
+  for (size_t i = 0; i < fresh->size(); ++i) {
+    if (differences[i].empty()) continue;
+    Complain(Format("%s, against a fresh client: %s", (*fresh)[i].set, differences[i]));
+    ++count;
+  }
+  return count;
+}
+
 // The router sends forged frames among its own, drawn by `seed`, and a new logon with all its replies comes among them.
 // Returns the number of sets that did not recover.
 int Forgery(MarketRouter& market, std::chrono::seconds duration, uint32_t seed) {
@@ -357,10 +301,12 @@ int Forgery(MarketRouter& market, std::chrono::seconds duration, uint32_t seed) 
   const int silent = CountSilentSets(market, sinks);
   market.Advance(kSomeMinutes);
   const int mismatches = CountMismatchesSince(followed, market, end_of_forgery);
+  const int differences = CountDifferencesFromFresh(market, followed, others);
   for (auto& set : followed) set.reset();
   Report("silent_after_forgery", silent);
   Report("mismatches_after_forgery", mismatches);
-  return silent + mismatches;
+  Report("differences_from_fresh", differences);
+  return silent + mismatches + differences;
 }
 
 bool Soak(MarketRouter& market, const RecordedStatus& status, std::chrono::seconds duration,
@@ -391,7 +337,7 @@ bool Run(std::chrono::seconds duration, std::chrono::seconds forging, uint32_t f
   Report("forging_seed", forging_seed);  // First, so that a run that hangs can be replayed too.
   MarketRouter market(router::Market(ETime::FromCalendar(2003, 6, 18, 22, 0, 0)));
   RecordedStatus status;
-  const bool logged_on = LogOn(market, status);
+  const bool logged_on = LogOn(market.address(), status);
   if (!logged_on) Complain("cannot log on");
   const bool passed = logged_on && Soak(market, status, duration, forging, forging_seed);
   pVelmoraClient->Shutdown();
@@ -401,7 +347,9 @@ bool Run(std::chrono::seconds duration, std::chrono::seconds forging, uint32_t f
 }  // namespace
 }  // namespace velmora
 
+// `soak --fresh ADDRESS` is the fresh client that the soak runs beside itself.
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--fresh") return velmora::RunFreshHost(argv[2]);
   const int seconds = argc >= 2 && argc <= 4 ? std::atoi(argv[1]) : 0;
   const int forging = argc >= 3 ? std::atoi(argv[2]) : 60;
   const std::optional<int64_t> seed = argc == 4 ? velmora::ParseExactInt(argv[3]) : std::random_device()();

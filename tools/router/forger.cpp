@@ -22,10 +22,17 @@ Message Harmless(Message message) {
   return message;
 }
 
+// Its type, but book parts and participant names share one, told apart by their form.
+uint16_t KindOf(const Message& message) {
+  const bool has_form = MessageType{message.front()} == MessageType::kLevelII && message.size() > 1;
+  return static_cast<uint16_t>(message.front() << 8 | (has_form ? message[1] : 0));
+}
+
 }  // namespace
 
 void Forger::Note(const Message& genuine) {
   if (genuine.empty()) return;
+  latest_of_kind_[KindOf(genuine)] = genuine;
   if (sent_.size() < kMessagesKept) return sent_.push_back(genuine);
   sent_[next_slot_] = genuine;
   next_slot_ = (next_slot_ + 1) % kMessagesKept;
@@ -35,9 +42,14 @@ std::vector<Message> Forger::Forge(size_t count) {
   std::vector<Message> forged;
   for (size_t i = 0; i < count; ++i) {
     const bool copies = !sent_.empty() && Below(kOneMadeUpIn) != 0;
-    forged.push_back(Harmless(copies ? Mutate(sent_[Below(sent_.size())]) : MakeUp()));
+    forged.push_back(Harmless(copies ? Mutate(AnyGenuine()) : MakeUp()));
   }
   return forged;
+}
+
+const Message& Forger::AnyGenuine() {
+  if (Below(2) == 0) return sent_[Below(sent_.size())];
+  return std::next(latest_of_kind_.begin(), static_cast<ptrdiff_t>(Below(latest_of_kind_.size())))->second;
 }
 
 // Most copies keep their type, so that they reach whoever the original was for.

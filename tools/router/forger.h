@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -10,8 +11,9 @@
 namespace velmora::router {
 
 // Makes up frames that a router should never send: copies of the messages that it has sent, with a few bytes changed,
-// cut short or drawn out, and messages of random bytes. Their type bytes go round all 256 values. The same seed and the
-// same messages give the same frames.
+// cut short or drawn out, and messages of random bytes. Their type bytes go round all 256 values. Half the copies are
+// of the latest messages, the rest of the latest of each kind, so that one sent once after a logon is copied as often
+// as ticks are. The same seed and the same messages give the same frames.
 class Forger {
  public:
   explicit Forger(uint32_t seed) : random_(seed) {}
@@ -23,6 +25,7 @@ class Forger {
  private:
   static constexpr size_t kMessagesKept = 256;
 
+  const Message& AnyGenuine();
   Message Mutate(Message copy);
   Message MakeUp();
   // Gives it the next type byte of the round.
@@ -32,6 +35,7 @@ class Forger {
   std::mt19937 random_;
   std::vector<Message> sent_;  // The latest, in a ring.
   size_t next_slot_ = 0;
+  std::map<uint16_t, Message> latest_of_kind_;
   uint8_t next_type_ = 0;
 };
 
