@@ -56,6 +56,7 @@ void ServerClock::NoteEchoSent(Millis now) {
   const std::lock_guard lock(mutex_);
   if (echoes_due_.size() == kMostEchoesDue) echoes_due_.pop_front();
   echoes_due_.push_back(now);
+  last_echo_sent_ = now;
 }
 
 void ServerClock::ForgetEchoes() {
@@ -68,10 +69,13 @@ ServerClock::Reading ServerClock::OnServerTime(std::span<const uint8_t> message)
   if (!time) return Reading::kMalformed;
 
   const std::lock_guard lock(mutex_);
-  if (echoes_due_.empty()) return Reading::kUnasked;
   const Millis now = Clock::Now();
-  const Millis round_trip = now - echoes_due_.front();
-  echoes_due_.pop_front();
+  Millis sent_at = last_echo_sent_;
+  if (!echoes_due_.empty()) {
+    sent_at = echoes_due_.front();
+    echoes_due_.pop_front();
+  }
+  const Millis round_trip = now - sent_at;
   valid_at_ = now - round_trip / 2;
   moment_ = ToMoment(*time);
   etime_ = ETime::FromCalendar(time->year, time->month, time->day, time->hour, time->minute, time->second);

@@ -18,15 +18,15 @@ namespace velmora {
 // Any thread may call; the lock is a leaf.
 class ServerClock {
  public:
-  enum class Reading { kMalformed, kUnasked, kPrompt, kSlow };
+  enum class Reading { kMalformed, kPrompt, kSlow };
 
   void NoteEchoSent(Millis now);
   // The connection took the answers that were due with it.
   void ForgetEchoes();
 
-  // Takes in the whole answer to the oldest time echo that awaits one. A slow one is used too, but should soon be
-  // replaced. Each echo gets one answer: another is not the server's, and would set the clock of every operator wrong
-  // until the next echo.
+  // Takes in the whole time message, timed from the oldest echo that still awaits an answer: answers come in the order
+  // of their echoes, so two echoes in flight are each timed from their own. A server may tell its time unasked; with no
+  // echo due, the message is timed from the last echo sent. A slow one is used too, but should soon be replaced.
   Reading OnServerTime(std::span<const uint8_t> message);
 
   // The current time for operators. Close to 0 until the server has told its time.
@@ -46,6 +46,7 @@ class ServerClock {
 
   mutable std::mutex mutex_;
   std::deque<Millis> echoes_due_;  // When each was sent, the oldest first.
+  Millis last_echo_sent_ = 0;
   Millis valid_at_ = Clock::Now();
   ETime etime_;
   std::optional<Moment> moment_;

@@ -184,7 +184,7 @@ std::unique_lock<ConnectionLock> RouterConnection::TryLockForReport() {
 void RouterConnection::ReportDisconnection() {
   if (!disconnection_unreported_.exchange(false)) return;
   logged_on_ = false;
-  logon_awaits_reply_ = false;
+  logons_awaiting_reply_ = 0;
   files_.ForgetRequests();
   OnDisconnected();
 }

@@ -207,6 +207,8 @@ class RouterConnection {
   void PeriodicCheck();
   void HandleBaseMessage(std::span<const uint8_t> message);
   void HandleLogonReply(std::span<const uint8_t> message);
+  // Whether a logon that has been sent has had no reply yet; if so, it now has one.
+  bool TakeLogonReply();
   void HandleEchoReply(std::span<const uint8_t> message);
   void HandleFileRequest(std::span<const uint8_t> message);
   void HandleFileData(std::span<const uint8_t> message);
@@ -226,7 +228,8 @@ class RouterConnection {
   Event threads_ended_{Event::Kind::kManualReset};
 
   std::atomic<bool> logged_on_{false};  // Changed under the connection lock.
-  std::atomic<bool> logon_awaits_reply_{false};
+  // The server answers each logon once; the connection takes the answers that were due with it.
+  std::atomic<uint32_t> logons_awaiting_reply_{0};
   std::atomic<bool> version_known_{false};
   std::atomic<uint32_t> bytes_received_{0};
   std::atomic<uint32_t> ring_size_{500'000};

@@ -59,7 +59,7 @@ bool RouterConnection::SendLogon() {
   host_address_.CreateHostAddressMapping();
   const Ipv4Address host = LogonLogAndHostIP();
   if (!version_known_.exchange(true)) GetOwnVersion();
-  logon_awaits_reply_ = true;
+  ++logons_awaiting_reply_;
   return SendFrame(logon_.BuildMessage(host));
 }
 
@@ -70,13 +70,21 @@ void RouterConnection::SendLogoff() {
 // One that no logon awaits is a stray, which must not end a session.
 void RouterConnection::HandleLogonReply(std::span<const uint8_t> message) {
   const auto reply = ParseLogonReply(message);
-  if (!reply || !logon_awaits_reply_.exchange(false)) return;
+  if (!reply || !TakeLogonReply()) return;
   const bool accepted = reply->result == LogonResult::kAccepted;
   logon_.SetReply(*reply);
   logged_on_ = accepted;
   SetStatus(accepted ? ConnectionStatus::kLoggedOn : ConnectionStatus::kLogonRefused);
   OnLogonState(reply->result, reply->value);
   if (!IsShuttingDown()) logon_.Conclude();
+}
+
+bool RouterConnection::TakeLogonReply() {
+  uint32_t awaiting = logons_awaiting_reply_.load();
+  do {
+    if (awaiting == 0) return false;
+  } while (!logons_awaiting_reply_.compare_exchange_weak(awaiting, awaiting - 1));
+  return true;
 }
 
 bool RouterConnection::SendLinkEcho() { return SendRequest(BuildLinkEcho(Clock::Now())); }

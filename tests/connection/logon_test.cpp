@@ -136,6 +136,20 @@ TEST_F(LogonTest, ALogonReplyThatNoLogonAwaitsChangesNothing) {
   EXPECT_TRUE(connection.IsLoggedOn());
 }
 
+// Whatever the link reads ends the status of logging on, so a host may send a second logon before the first is
+// answered.
+TEST_F(LogonTest, EachLogonSentTakesItsOwnReply) {
+  StartAsAlice();
+  router.ExpectLogon("alice");
+  CatchUp();
+  ASSERT_TRUE(connection.SendLogon());
+  router.ExpectLogon("alice");
+  router.Send(router::LogonAnswer(LogonResult::kIncorrectPassword));
+  router.Send(router::LogonAnswer(LogonResult::kAccepted));
+  ASSERT_TRUE(Eventually([&] { return connection.logons.size() == 2; }));
+  EXPECT_TRUE(connection.IsLoggedOn());
+}
+
 TEST_F(LogonTest, AForcedLogoffKeepsEveryLaterLinkSilent) {
   LogOn();
   connection.ForceLogoff(23);

@@ -5,8 +5,6 @@
 #include "client/realtime/subscriptions.h"
 #include "client/reference/mkt_hours_table.h"
 #include "client/requests/requests.h"
-#include "client/routing/stream_damage.h"
-#include "client/server_clock.h"
 #include "client/symbols/symbol_registry.h"
 #include "support/fake_server_link.h"
 
@@ -20,9 +18,7 @@ struct SessionTables {
   SymbolRegistry symbols{link, permissions, market_hours};
   Requests requests{link, symbols};
   Subscriptions subscriptions{symbols, requests};
-  ServerClock server_clock;
-  StreamDamage damage{server_clock};
-  RealtimeFeed feed{subscriptions, damage};
+  RealtimeFeed feed{subscriptions};
 };
 
 }  // namespace velmora

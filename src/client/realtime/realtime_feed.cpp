@@ -7,7 +7,6 @@
 #include "client/realtime/price_conversion.h"
 #include "client/realtime/realtime_messages.h"
 #include "client/realtime/subscriptions.h"
-#include "client/routing/stream_damage.h"
 #include "connection/message_type.h"
 
 namespace velmora {
@@ -59,12 +58,8 @@ void RealtimeFeed::OnRecordCheck(std::span<const uint8_t> message) {
 
   BASaleRecord& ours = *stored->second;
   const size_t length = std::min(ours.Bytes().size(), check->bytes.size());
-  if (!std::ranges::equal(ours.Bytes().first(length), check->bytes.first(length))) {
-    ++record_mismatches_;
-    damage_.Note();
-  }
-  // The ticks that its deltas brought in the meantime are lost.
-  if (ours.TakeCopy(check->bytes) && out_of_step_.erase(stored->first) != 0) damage_.Note();
+  if (!std::ranges::equal(ours.Bytes().first(length), check->bytes.first(length))) ++record_mismatches_;
+  if (ours.TakeCopy(check->bytes)) out_of_step_.erase(stored->first);
 }
 
 const BASaleRecord* RealtimeFeed::StoreFullRecord(SubscriptionKind kind, std::span<const uint8_t> encoded) {
@@ -73,7 +68,7 @@ const BASaleRecord* RealtimeFeed::StoreFullRecord(SubscriptionKind kind, std::sp
   const uint64_t key = StreamKey(kind, spare_->record_id);
   auto& stored = records_[key];
   stored.swap(spare_);
-  if (!out_of_step_.empty() && out_of_step_.erase(key) != 0) damage_.Note();
+  out_of_step_.erase(key);
   return stored.get();
 }
 
@@ -86,10 +81,7 @@ const BASaleRecord* RealtimeFeed::ApplyDelta(SubscriptionKind kind, std::span<co
 
   BASaleRecord& record = *stored->second;
   const auto result = record.ApplyDelta(encoded, header->bit_position);
-  if (result == BASaleRecord::DeltaResult::kOutOfStep) {
-    out_of_step_.insert(key);
-    damage_.Note();
-  }
+  if (result == BASaleRecord::DeltaResult::kOutOfStep) out_of_step_.insert(key);
   return result == BASaleRecord::DeltaResult::kApplied ? &record : nullptr;
 }
 

@@ -12,7 +12,6 @@
 namespace velmora {
 
 class OperatorPort;
-class StreamDamage;
 class Subscriptions;
 
 // Decodes what the server streams and hands it to the subscribers. It keeps the last state of every record, against
@@ -24,8 +23,7 @@ class Subscriptions;
 // one that is malformed.
 class RealtimeFeed {
  public:
-  RealtimeFeed(const Subscriptions& subscriptions, StreamDamage& damage)
-      : subscriptions_(subscriptions), damage_(damage) {}
+  explicit RealtimeFeed(const Subscriptions& subscriptions) : subscriptions_(subscriptions) {}
 
   // A bid/ask/sale record, in full or as a delta. With `convert_prices`, subscribers get a price of four decimal
   // places rounded to two.
@@ -47,7 +45,6 @@ class RealtimeFeed {
   void NotifySubscribers(uint32_t server_id, SubscriptionKind kind, Deliver deliver);
 
   const Subscriptions& subscriptions_;
-  StreamDamage& damage_;  // Told of a record that loses or regains step, or differs from the server's check.
   EHashMap<uint64_t, std::unique_ptr<BASaleRecord>> records_;  // By StreamKey of the record id.
   // The keys of records that have lost step, seldom any. Such a record is no use until the server sends it again, in
   // full or in a check: until then its deltas are dropped. Apart, so that a tick reads no more of a record's memory.

@@ -20,7 +20,7 @@ void ShowServerText(std::span<const uint8_t> message) {
 }  // namespace
 
 MessageRouter::MessageRouter(ClientCore& client, PeriodicTimer& save_timer)
-    : client_(client), save_timer_(save_timer), feed_(client.subscriptions(), client.stream_damage()) {}
+    : client_(client), save_timer_(save_timer), feed_(client.subscriptions()) {}
 
 bool MessageRouter::Route(Message message) {
   counters_.Count(message.front(), message.size());
@@ -104,13 +104,10 @@ void MessageRouter::OnEchoReply() {
 }
 
 void MessageRouter::OnServerTime(Message message) {
-  const ServerClock::Reading reading = client_.server_clock().OnServerTime(message);
-  if (reading == ServerClock::Reading::kSlow) save_timer_.MakeDue();
-  if (reading == ServerClock::Reading::kUnasked) client_.stream_damage().Note();
+  if (client_.server_clock().OnServerTime(message) == ServerClock::Reading::kSlow) save_timer_.MakeDue();
 }
 
 void MessageRouter::OnSymbolIds(Message message) {
-  if (!client_.symbols().AwaitsReply(message)) return client_.stream_damage().Note();
   const auto answer = client_.symbols().OnSymbolIds(message, operators());
   if (!answer) return;
   client_.async_lookups().OnSymbolAnswer(answer->asked_text, answer->index);

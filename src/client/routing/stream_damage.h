@@ -13,10 +13,8 @@ namespace velmora {
 class ServerClock;
 
 // Keeps watch for signs that the server's stream has been spoiled on its way: a reply that no request awaits or that
-// breaks its run, a time or a symbol answer that nothing awaits, a record that loses step or comes back into step, a
-// record that the server's own check shows to differ from ours. Live ticks decoded meanwhile may be made up or wrong,
-// and genuine ones may be missing, so once the stream has shown no such sign for a while the operators ask again for
-// what came since the first.
+// breaks its run. Live ticks decoded meanwhile may be made up or wrong, and genuine ones may be missing, so once the
+// stream has shown no such sign for a while the operators ask again for what came since the first.
 //
 // Any thread may call; the lock is a leaf.
 class StreamDamage {

@@ -18,31 +18,20 @@ PendingLookups::BlockedThread::~BlockedThread() {
 
 void PendingLookups::AddSymbolWaiter(std::string_view text, OpTag waiter) {
   const std::lock_guard lock(mutex_);
-  Lookup& lookup = lookups_[EString(text)];
-  ++lookup.answers_due;
-  lookup.answered = false;
-  if (waiter != OpTag::kNone) lookup.waiters.push_back(waiter);
+  auto& waiters = waiters_[EString(text)];
+  if (waiter != OpTag::kNone) waiters.push_back(waiter);
 }
 
 bool PendingLookups::HasWaiters(std::string_view text) const {
   const std::lock_guard lock(mutex_);
-  const auto found = lookups_.find(text);
-  return found != lookups_.end() && !found->second.waiters.empty();
+  const auto found = waiters_.find(text);
+  return found != waiters_.end() && !found->second.empty();
 }
 
-bool PendingLookups::IsAsked(std::string_view text) const {
+std::vector<std::string> PendingLookups::Texts() const {
   const std::lock_guard lock(mutex_);
-  return lookups_.contains(text);
-}
-
-std::vector<std::string> PendingLookups::TextsToAskAgain() {
-  const std::lock_guard lock(mutex_);
-  std::erase_if(lookups_, [](const auto& entry) { return entry.second.answered; });
   std::vector<std::string> texts;
-  for (auto& [text, lookup] : lookups_) {
-    texts.emplace_back(text);
-    lookup.answers_due = 1;
-  }
+  for (const auto& [text, waiters] : waiters_) texts.emplace_back(text);
   return texts;
 }
 
@@ -53,13 +42,10 @@ std::vector<OpTag> PendingLookups::Finish(std::string_view text) {
   }
 
   std::vector<OpTag> operators;
-  const auto found = lookups_.find(text);
-  if (found == lookups_.end()) return operators;
-  EVector<OpTag>& waiters = found->second.waiters;
-  std::copy_if(waiters.rbegin(), waiters.rend(), std::back_inserter(operators), NamesOperator);
-  waiters.clear();
-  found->second.answered = true;
-  if (--found->second.answers_due <= 0) lookups_.erase(found);
+  if (const auto found = waiters_.find(text); found != waiters_.end()) {
+    std::copy_if(found->second.rbegin(), found->second.rend(), std::back_inserter(operators), NamesOperator);
+    waiters_.erase(found);
+  }
   return operators;
 }
 

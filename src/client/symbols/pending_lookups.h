@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -34,29 +33,19 @@ class PendingLookups {
     Event answered_;
   };
 
-  // Notes that `text` is being asked for, once more. `waiter` may be kNone.
+  // Notes that `text` is being asked for. `waiter` may be kNone.
   void AddSymbolWaiter(std::string_view text, OpTag waiter);
   bool HasWaiters(std::string_view text) const;
-  // Whether an answer for `text` is due: each time it was asked for, the server answers once.
-  bool IsAsked(std::string_view text) const;
-  // For asking once more, after a logon, for each text that has had no answer: the connection lost those that were due.
-  std::vector<std::string> TextsToAskAgain();
+  std::vector<std::string> Texts() const;
 
-  // Takes one answer: wakes the threads blocked on the text and gives the operators to tell, newest first. The first
-  // answer ends the wait; later ones are due only where the text was asked for again meanwhile.
+  // Ends the look-up: wakes the threads blocked on it and gives the operators to tell, newest first.
   std::vector<OpTag> Finish(std::string_view text);
   // The look-ups stay pending.
   void WakeAllThreads();
 
  private:
-  struct Lookup {
-    EVector<OpTag> waiters;
-    int32_t answers_due = 0;
-    bool answered = false;  // Since it was last asked for: only the answers of repeated look-ups are due.
-  };
-
   mutable std::mutex mutex_;
-  EMap<EString, Lookup> lookups_;
+  EMap<EString, EVector<OpTag>> waiters_;
   EVector<BlockedThread*> blocked_;
 };
 

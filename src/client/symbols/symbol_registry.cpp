@@ -114,11 +114,6 @@ uint16_t SymbolRegistry::GetMktHoursIndex(uint32_t index) const {
 
 std::string_view SymbolRegistry::GetMktHoursText(uint16_t schedule) const { return market_hours_.GetText(schedule); }
 
-bool SymbolRegistry::AwaitsReply(std::span<const uint8_t> message) const {
-  const auto reply = ParseSymbolReply(message);
-  return reply && pending_.IsAsked(reply->asked_text);
-}
-
 std::optional<SymbolAnswer> SymbolRegistry::OnSymbolIds(std::span<const uint8_t> message, OperatorPort& operators) {
   const auto reply = ParseSymbolReply(message);
   if (!reply) return std::nullopt;
@@ -144,7 +139,7 @@ void SymbolRegistry::OnLoggedOn(const DataFolder& folder, uint32_t account) {
 }
 
 void SymbolRegistry::RepeatPendingLookups() {
-  for (const std::string& text : pending_.TextsToAskAgain()) SendSymbolRequest(text);
+  for (const std::string& text : pending_.Texts()) SendSymbolRequest(text);
 }
 
 void SymbolRegistry::OnDisconnected(const DataFolder& folder, uint32_t account) {

@@ -55,9 +55,6 @@ class SymbolRegistry : public SymbolTable {
   uint16_t GetMktHoursIndex(uint32_t index) const;
   std::string_view GetMktHoursText(uint16_t schedule) const;
 
-  // Whether a look-up awaits the whole reply. One that none awaits is not the server's: it could give a symbol another
-  // server id, which the account's table would keep.
-  bool AwaitsReply(std::span<const uint8_t> message) const;
   // Takes in the whole look-up reply and tells those who wait for it. Nothing when it is malformed.
   std::optional<SymbolAnswer> OnSymbolIds(std::span<const uint8_t> message, OperatorPort& operators);
 

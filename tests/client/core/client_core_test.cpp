@@ -3,6 +3,7 @@
 #include <future>
 
 #include "client/routing/stream_damage.h"
+#include "router/tick_sender.h"
 #include "session_fixture.h"
 #include "support/message_window.h"
 
@@ -214,56 +215,74 @@ TEST_F(ClientCoreTest, RepeatsATimeEchoThatWasAnsweredSlowly) {
   }
 }
 
-// A second answer to one echo is not the server's; once the stream is sound again, the clock is asked again.
-TEST_F(ClientCoreTest, AnAnswerThatNoEchoAwaitsIsIgnoredAndTheTimeAskedForAgain) {
-  LogOn();
-  Receive(router::ServerTimeAnswer(ETime::FromCalendar(2003, 6, 1)));
-  EXPECT_GE(client().GetServerETime(), server_time.value());
-  PassTime(StreamDamage::kSoundFor);
-  EXPECT_THAT(Sent(MessageType::kServerTime), SizeIs(1));
+// A server may tell its time unasked, answer a look-up twice, or stream a record that the client holds from before a
+// gap in its stream; none of that is a sign of a spoiled stream.
+TEST_F(ClientCoreTest, WhatASoundServerMaySendSetsOffNoRepair) {
+  const router::Listing abc{.symbol = "ABC", .server_id = 7, .name = "Abc Inc."};
+  const TickEntry first{1000, 5, 14, 0x80, 1, 'n', 12355, 100};
+  TickEntry dearer = first, back = first;
+  dearer.Price = 12360;
+  ++back.Seconds;
+  const struct {
+    std::string_view what;
+    std::function<std::vector<Message>()> messages;
+  } cases[] = {
+      {"a time that no echo awaits", [&] { return std::vector<Message>{router::ServerTimeAnswer(server_time)}; }},
+      {"a symbol answer that no look-up awaits",
+       [&] {
+         return std::vector<Message>{router::SymbolAnswer("ABC", abc), router::SymbolAnswer("ABC", abc)};
+       }},
+      {"a check that finds our copy different",
+       [&] {
+         router::TickSender sender(SubscriptionKind::kRealtime, abc.server_id);
+         const Message full = sender.Encode(first);
+         sender.Encode(dearer);  // Lost in the gap.
+         return std::vector<Message>{full, sender.Check()};
+       }},
+      {"a delta coded on a list that filled in the gap",
+       [&] {
+         router::TickSender sender(SubscriptionKind::kRealtime, abc.server_id);
+         const Message full = sender.Encode(first);
+         sender.Encode(dearer);  // Lost in the gap.
+         return std::vector<Message>{full, sender.Encode(back)};
+       }},
+  };
+  for (const auto& [what, messages] : cases) {
+    SCOPED_TRACE(what);
+    LogOn();
+    for (const Message& message : messages()) Receive(message);
+    PassTime(StreamDamage::kLeastBetweenRepairs);
+    EXPECT_EQ(calls.Count("repaired"), 0u);
+    for (const MessageType type : {MessageType::kServerTime, MessageType::kHistory, MessageType::kSymbolIds}) {
+      EXPECT_THAT(Sent(type), IsEmpty()) << static_cast<int>(type);
+    }
+    DropConnection();
+  }
 }
 
-// It would give the symbol another server id, which the account's table would keep.
-TEST_F(ClientCoreTest, ASymbolAnswerThatNoLookupAwaitsIsIgnored) {
+// Every look-up answer is the server's word on the symbol, whether or not a look-up awaits it.
+TEST_F(ClientCoreTest, ASymbolAnswerThatNoLookupAwaitsIsTaken) {
   LogOn();
   const uint32_t abc = LearnSymbol("ABC", {.symbol = "ABC", .server_id = 7, .name = "Abc Inc."});
   Receive(router::SymbolAnswer("ABC", {.symbol = "ABC", .server_id = 168, .name = "Abc Inc."}));
   Receive(router::SymbolAnswer("XYZ", {.symbol = "XYZ", .server_id = 9, .name = "Xyz Inc."}));
-  EXPECT_EQ(client().symbols().GetServerId(abc), 7u);
-  EXPECT_EQ(client().symbols().ResolveWithoutWaiting("XYZ", OpTag::kNone).index, 0u);
-  PassTime(StreamDamage::kSoundFor);
-  EXPECT_THAT(Sent(MessageType::kServerTime), SizeIs(1));
+  EXPECT_EQ(client().symbols().GetServerId(abc), 168u);
+  const uint32_t xyz = client().symbols().ResolveWithoutWaiting("XYZ", OpTag::kNone).index;
+  ASSERT_NE(xyz, 0u);
+  EXPECT_EQ(client().symbols().GetServerId(xyz), 9u);
 }
 
-// A look-up asked twice before its answer, as by two operators or by a wait that ran out, is answered twice.
-TEST_F(ClientCoreTest, EachLookupOfATextTakesItsOwnAnswer) {
+// A server may tell its time unasked: a second answer to one echo sets the clock too.
+TEST_F(ClientCoreTest, TakesEveryTimeTheServerTells) {
   LogOn();
-  const router::Listing xyz{.symbol = "XYZ", .server_id = 9, .name = "Xyz Inc."};
-  for (int asked = 0; asked < 2; ++asked) client().symbols().ResolveWithoutWaiting("XYZ", OpTag::kNone);
-  for (int answered = 0; answered < 2; ++answered) AnswerLookup("XYZ", xyz);
-  EXPECT_NE(client().symbols().ResolveWithoutWaiting("XYZ", OpTag::kNone).index, 0u);
-  PassTime(StreamDamage::kSoundFor);
-  EXPECT_THAT(Sent(MessageType::kServerTime), IsEmpty());
-
-  Receive(router::SymbolAnswer("XYZ", xyz));  // A third is no one's.
-  PassTime(StreamDamage::kSoundFor);
-  EXPECT_THAT(Sent(MessageType::kServerTime), SizeIs(1));
-}
-
-// The save work and the repair may each send an echo in one pass of the timer; both answers are the server's.
-TEST_F(ClientCoreTest, TwoEchoesInFlightTakeTwoAnswers) {
-  LogOn();
-  PassTime(10 * 60'000 - StreamDamage::kSoundFor);
-  Receive(router::ServerTimeAnswer(server_time));  // No echo awaits it.
-  PassTime(StreamDamage::kSoundFor);
-  ASSERT_THAT(Sent(MessageType::kServerTime), SizeIs(2));
-  for (int answer = 0; answer < 2; ++answer) Receive(router::ServerTimeAnswer(server_time));
+  PassTime(10 * 60'000);
+  ASSERT_THAT(Sent(MessageType::kServerTime), SizeIs(1));
+  for (const int day : {1, 2}) {
+    Receive(router::ServerTimeAnswer(ETime::FromCalendar(2003, 6, day)));
+    EXPECT_EQ(ETime(client().GetServerETime()).GetDate(), (ETime::Date{2003, 6, day}));
+  }
   PassTime(StreamDamage::kLeastBetweenRepairs);
   EXPECT_THAT(Sent(MessageType::kServerTime), IsEmpty());
-
-  Receive(router::ServerTimeAnswer(server_time));
-  PassTime(StreamDamage::kLeastBetweenRepairs);
-  EXPECT_THAT(Sent(MessageType::kServerTime), SizeIs(1));
 }
 
 // Real-time data everywhere, but no service level: the account of end-of-day data.

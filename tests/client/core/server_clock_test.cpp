@@ -49,13 +49,13 @@ TEST_F(ServerClockTest, KnowsNoTimeUntilTheServerTellsIt) {
   EXPECT_EQ(server.GetKnownServerETime(), ETime::FromCalendar(2004, 1, 1, 0, 0, 4).value());
 }
 
-TEST_F(ServerClockTest, TakesOneAnswerForEachEcho) {
-  EXPECT_EQ(server.OnServerTime(kNewYearsEve), ServerClock::Reading::kUnasked);
-  EXPECT_EQ(server.GetKnownServerETime(), std::nullopt);
+// A server may tell its time unasked; it is timed from the last echo sent.
+TEST_F(ServerClockTest, TakesATimeThatNoEchoAwaits) {
   Synchronize(400);
+  clock.Advance(600);
   constexpr uint8_t kMidsummer[] = {3, 0xD3, 0x07, 6, 0, 6, 0, 21, 0, 12, 0, 0, 0, 0, 0, 0, 0};
-  EXPECT_EQ(server.OnServerTime(kMidsummer), ServerClock::Reading::kUnasked);
-  EXPECT_EQ(Read(true), "2003-12-31 (3) 23:59:50.450");
+  EXPECT_EQ(server.OnServerTime(kMidsummer), ServerClock::Reading::kSlow);  // 1000 ms after the echo.
+  EXPECT_EQ(Read(true), "2003-6-21 (6) 12:0:0.500");
 
   server.NoteEchoSent(clock.Now());
   EXPECT_EQ(server.OnServerTime(std::span(kMidsummer).first(9)), ServerClock::Reading::kMalformed);
@@ -74,11 +74,14 @@ TEST_F(ServerClockTest, TimesEachAnswerFromItsOwnEcho) {
   clock.Advance(100);
   EXPECT_EQ(server.OnServerTime(kNewYearsEve), ServerClock::Reading::kPrompt);  // 200 ms after the second.
   EXPECT_EQ(Read(true), "2003-12-31 (3) 23:59:50.350");
-  EXPECT_EQ(server.OnServerTime(kNewYearsEve), ServerClock::Reading::kUnasked);
 
   server.NoteEchoSent(clock.Now());
-  server.ForgetEchoes();
-  EXPECT_EQ(server.OnServerTime(kNewYearsEve), ServerClock::Reading::kUnasked);
+  clock.Advance(300);
+  server.NoteEchoSent(clock.Now());
+  server.ForgetEchoes();  // Their answers went with the connection.
+  clock.Advance(100);
+  EXPECT_EQ(server.OnServerTime(kNewYearsEve), ServerClock::Reading::kPrompt);  // 100 ms after the last one sent.
+  EXPECT_EQ(Read(true), "2003-12-31 (3) 23:59:50.300");
 }
 
 TEST_F(ServerClockTest, StandsAtTheLastTurnOfAMinuteWhileLoggedOff) {

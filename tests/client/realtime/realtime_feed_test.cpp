@@ -43,13 +43,6 @@ class RealtimeFeedTest : public SessionTablesTest {
     feed.OnRecordCheck(ByteWriter().U8(47).U8(kind).U32(record_id).Zeros(4).Bytes(bytes).bytes());
   }
 
-  // Takes the spell of damage that the feed has noted, if any.
-  bool SpoiledOnItsWay() {
-    later_ += StreamDamage::kLeastBetweenRepairs;
-    return damage.TakeRepaired(Clock::Now() + later_).has_value();
-  }
-  Millis later_ = 0;
-
   static TickEntry TickAt(int32_t price, uint8_t price_type = 14) {
     TickEntry tick = kTick;
     tick.Price = price;
@@ -150,12 +143,10 @@ TEST_F(RealtimeFeedTest, CountsRecordChecksAndMismatches) {
   Check(9, servers_copy.Bytes());
   feed.OnRecordCheck(AsBytes(Wire({47, 0, 0, 0, 0, 0, 0, 0, 0})));
   EXPECT_EQ(feed.record_mismatches(), 0);
-  EXPECT_FALSE(SpoiledOnItsWay());
 
   Check(0, servers_copy.Bytes());
   EXPECT_EQ(feed.record_checks(), 5);
   EXPECT_EQ(feed.record_mismatches(), 1);
-  EXPECT_TRUE(SpoiledOnItsWay());
 }
 
 TEST_F(RealtimeFeedTest, ARecordThatLostStepDeliversNothingUntilAWholeCheck) {
@@ -168,23 +159,16 @@ TEST_F(RealtimeFeedTest, ARecordThatLostStepDeliversNothingUntilAWholeCheck) {
 
   EXPECT_CALL(operators, DeliverTick(kFirst, kTick));
   Update(40, first_full_form);  // Stale: our lists are empty again, the server's are not.
-  EXPECT_FALSE(SpoiledOnItsWay());
   Update(42, servers_copy.EncodeDelta(kTick));
-  EXPECT_TRUE(SpoiledOnItsWay());
   TickEntry a_second_later = kTick;
   ++a_second_later.Seconds;
   Update(42, servers_copy.EncodeDelta(a_second_later));  // Readable, but no longer from the server's state.
-  EXPECT_FALSE(SpoiledOnItsWay());
   Check(0, servers_copy.Bytes().first(179));
-  EXPECT_TRUE(SpoiledOnItsWay());
   Update(42, servers_copy.EncodeDelta(kTick));  // A copy cut short repairs nothing.
-  EXPECT_FALSE(SpoiledOnItsWay());
 
   Check(0, servers_copy.Bytes());
-  EXPECT_TRUE(SpoiledOnItsWay());
   EXPECT_CALL(operators, DeliverTick(kFirst, TickAt(12360)));
   Update(42, servers_copy.EncodeDelta(TickAt(12360)));
-  EXPECT_FALSE(SpoiledOnItsWay());
   EXPECT_EQ(feed.record_mismatches(), 2);
 }
 
