@@ -67,15 +67,30 @@ TEST_F(MessageRouterTest, DeliversRepliesWholeAndSubscribesAsTheirHeadersSay) {
   }
 }
 
+// A server may send history that no request awaits, before and after a request's reply has ended, and on a new
+// connection: every part is handed on, and none is a sign of a spoiled stream.
+TEST_F(MessageRouterTest, HandsAnOperatorEveryHistoryReplyForItsTag) {
+  const Message history_end = With(With(kHistory, 4, 0xFF), 5, 0xFF);
+  const std::vector<Message> reply = {kHistory, With(kHistory, 4, 1), history_end};
+  for (const bool asked : {false, true, false}) {
+    if (asked) client().requests().awaited().Expect(kTag, MessageType::kHistory);
+    for (const Message& message : reply) Receive(message);
+  }
+  DropConnection();
+  LogOn();
+  calls.Clear();
+  for (const Message& message : reply) Receive(message);
+  EXPECT_EQ(calls.All().size(), reply.size());
+  EXPECT_FALSE(client().stream_damage().HasSpell());
+}
+
 // Each request awaits one reply, whose last part ends the wait; a connection that drops ends all waits.
 TEST_F(MessageRouterTest, HandsAnOperatorOnlyTheRepliesThatItsRequestsAwait) {
-  const Message history_end = With(With(kHistory, 4, 0xFF), 5, 0xFF);
-  for (const Message& message : {kHistory, history_end, kSnapshot}) Receive(message);
+  Receive(kSnapshot);
   EXPECT_THAT(calls.All(), IsEmpty());
   EXPECT_EQ(TakeSubscription(), std::nullopt);
 
   const std::pair<MessageType, std::vector<Message>> replies[] = {
-      {MessageType::kHistory, {kHistory, With(kHistory, 4, 1), history_end}},
       {MessageType::kSnapshot, {kSnapshot}},
   };
   for (const auto& [type, reply] : replies) {
@@ -88,10 +103,10 @@ TEST_F(MessageRouterTest, HandsAnOperatorOnlyTheRepliesThatItsRequestsAwait) {
     EXPECT_THAT(calls.All(), IsEmpty());
   }
 
-  client().requests().awaited().Expect(kTag, MessageType::kHistory);
+  client().requests().awaited().Expect(kTag, MessageType::kSnapshot);
   DropConnection();
   calls.Clear();
-  Receive(kHistory);
+  Receive(kSnapshot);
   EXPECT_THAT(calls.All(), IsEmpty());
 }
 
