@@ -76,5 +76,28 @@ TEST_F(HistoryRepliesTest, AQuietSymbolShowsItsTradesAndAsksOnce) {
   EXPECT_EQ(market.HistoryRequestsFor(router::Market::kQuietSymbol) - asked_before, sets.size());
 }
 
+// A set widened as the day begins: its request for older days, and the refresh that the new day brings, are answered in
+// the other order. The set ends as the router's days, with the new one, after one request of each.
+TEST_F(HistoryRepliesTest, TwoRequestsOfOneOperatorMayBeAnsweredInTheOtherOrder) {
+  constexpr int kWider = 10 * kWindow;
+  const Series& days = SeriesOf("ABC,D");
+  const auto bars = Open("ABC,1", kWindow);  // So that the router streams the stock, and tells when its day begins.
+  const auto set = Open("ABC,D", kWindow);
+  ASSERT_FALSE(HasFailure());
+  market.Advance(60);
+  ExpectLike(*set, days, market.RecordOf("ABC"), false);
+
+  const uint32_t asked_before = market.HistoryRequestsFor("ABC");
+  market.ReverseHistoryAnswers(true);
+  set->SetNRecs(kWider, /*from_end=*/true);
+  const TickEntry last = market.RecordOf("ABC").ticks.back();
+  market.Advance((1440 - last.Time % 1440) * 60 - last.Seconds + 60);
+  const Rows held = days.expected(market.RecordOf("ABC"), {});
+  const std::span wanted = std::span(held).last(kWider);
+  ExpectAgreement([&] { return FirstDifference(ReadWindow(*set, days.fields), wanted); }, [] { return ""; });
+  market.ReverseHistoryAnswers(false);
+  EXPECT_EQ(market.HistoryRequestsFor("ABC") - asked_before, 2u);
+}
+
 }  // namespace
 }  // namespace velmora
