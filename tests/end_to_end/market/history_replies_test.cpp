@@ -81,22 +81,25 @@ TEST_F(HistoryRepliesTest, AQuietSymbolShowsItsTradesAndAsksOnce) {
 TEST_F(HistoryRepliesTest, TwoRequestsOfOneOperatorMayBeAnsweredInTheOtherOrder) {
   constexpr int kWider = 10 * kWindow;
   const Series& days = SeriesOf("ABC,D");
-  const auto bars = Open("ABC,1", kWindow);  // So that the router streams the stock, and tells when its day begins.
-  const auto set = Open("ABC,D", kWindow);
+  const auto bars = Open("QRS,1", kWindow);  // So that the router streams the stock, and tells when its day begins.
+  const auto set = Open("QRS,D", kWindow);
   ASSERT_FALSE(HasFailure());
   market.Advance(60);
-  ExpectLike(*set, days, market.RecordOf("ABC"), false);
+  ExpectLike(*set, days, market.RecordOf("QRS"), false);
 
-  const uint32_t asked_before = market.HistoryRequestsFor("ABC");
+  const uint32_t asked_before = market.HistoryRequestsFor("QRS");
   market.ReverseHistoryAnswers(true);
   set->SetNRecs(kWider, /*from_end=*/true);
-  const TickEntry last = market.RecordOf("ABC").ticks.back();
-  market.Advance((1440 - last.Time % 1440) * 60 - last.Seconds + 60);
-  const Rows held = days.expected(market.RecordOf("ABC"), {});
+  const TickEntry last = market.RecordOf("QRS").ticks.back();
+  const uint32_t into_the_day = (1440 - last.Time % 1440) * 60 - last.Seconds + 60;
+  market.Advance(into_the_day);
+  const Rows held = days.expected(market.RecordOf("QRS"), {});
   const std::span wanted = std::span(held).last(kWider);
   ExpectAgreement([&] { return FirstDifference(ReadWindow(*set, days.fields), wanted); }, [] { return ""; });
   market.ReverseHistoryAnswers(false);
-  EXPECT_EQ(market.HistoryRequestsFor("ABC") - asked_before, 2u);
+  EXPECT_EQ(market.HistoryRequestsFor("QRS") - asked_before, 2u);
+  // The tests that follow find the market at the hour at which this one found it.
+  market.Advance(24 * 60 * 60 - into_the_day - 60);
 }
 
 }  // namespace
