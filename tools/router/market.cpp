@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "foundation/text.h"
 #include "operators/data/snapshot/summary_slots.h"
@@ -20,6 +21,9 @@ constexpr std::array<Company, 3> kCompanies = {{
     {"XYZ", "XYZ Holdings", 4'000},
     {"QRS", "QRS Shipping", 2'500},
 }};
+
+constexpr Company kQuietCompany = {"IDL", "IDL Idle Mills", 3'000};
+constexpr uint32_t kQuietSeedOffset = 1'000;
 
 // They quote in turn, far enough from the price that it cannot cross a quote before the next turn.
 constexpr std::array<uint32_t, 4> kExchanges = {'N', 'P', 'B', 'C'};
@@ -64,7 +68,21 @@ Market::Market(ETime start, uint32_t seed)
   for (; now() < start; PassSeconds(kSecondsBetweenOldTrades)) {
     for (Stock& stock : stocks_) QuoteAndTrade(stock);
   }
+  ListQuietStock(start, seed);
   now_ = {start.value() / ETime::kMinute, start.GetTime().seconds};
+}
+
+// It draws numbers of its own, so that the other stocks trade as they did before it was listed.
+void Market::ListQuietStock(ETime start, uint32_t seed) {
+  std::mt19937 others = std::exchange(random_, std::mt19937(seed + kQuietSeedOffset));
+  now_ = {(start.day_number() - kDaysOfTicks) * (ETime::kDay / ETime::kMinute), 0};
+  Stock& stock =
+      stocks_.emplace_back(Stock{kQuietCompany.symbol, kQuietCompany.name, static_cast<uint32_t>(stocks_.size() + 1)});
+  MakeUpDays(stock, kQuietCompany.price);
+  const ETime last_trade(start.value() - kQuietDays * ETime::kDay);
+  for (; now() < last_trade; PassSeconds(kSecondsBetweenOldTrades)) QuoteAndTrade(stock);
+  stock.quiet = true;
+  random_ = others;
 }
 
 void Market::AddDailyStock(std::string_view symbol, std::vector<TradingDay> days) {
@@ -76,7 +94,7 @@ void Market::AddDailyStock(std::string_view symbol, std::vector<TradingDay> days
 void Market::Step() {
   PassSeconds(1);
   for (Stock& stock : stocks_) {
-    if (stock.IsLive()) QuoteAndTrade(stock);
+    if (stock.Trades()) QuoteAndTrade(stock);
   }
 }
 

@@ -21,8 +21,10 @@ struct Stock {
   uint32_t server_id = 0;
   std::vector<TradingDay> days{};  // Oldest first and never empty; the last may be under way.
   std::vector<TickEntry> ticks{};  // Oldest first. A stock without any is known only by its days.
+  bool quiet = false;              // It has ticks, but has not traded for days, and trades no more.
 
   bool IsLive() const { return !ticks.empty(); }
+  bool Trades() const { return IsLive() && !quiet; }
   // The latest bid and ask of every exchange.
   std::vector<TickEntry> Quotes() const;
 };
@@ -32,6 +34,9 @@ class Market {
  public:
   static constexpr uint32_t kDaysOfTicks = 3;
   static constexpr uint32_t kDaysBeforeTicks = 730;
+  // The quiet stock traded in the first of the days of ticks, and has not since.
+  static constexpr std::string_view kQuietSymbol = "IDL";
+  static constexpr uint32_t kQuietDays = 2;
 
   // With the history up to `start`.
   explicit Market(ETime start, uint32_t seed = 1);
@@ -39,7 +44,8 @@ class Market {
   // Lists a stock that has these days, at least one, and never trades. It replaces any other of its symbol.
   void AddDailyStock(std::string_view symbol, std::vector<TradingDay> days);
 
-  // A second passes, in which every live stock is quoted and trades. Each has kTicksPerSecond more ticks afterwards.
+  // A second passes, in which every stock that trades is quoted and trades. Each has kTicksPerSecond more ticks
+  // afterwards.
   static constexpr size_t kTicksPerSecond = 3;
   void Step();
 
@@ -51,6 +57,7 @@ class Market {
   const Stock* Find(uint32_t server_id) const;
 
  private:
+  void ListQuietStock(ETime start, uint32_t seed);
   void MakeUpDays(Stock& stock, int32_t last_close);
   void QuoteAndTrade(Stock& stock);
   void PassSeconds(int32_t seconds);

@@ -87,6 +87,18 @@ Stock MarketRouter::RecordOf(std::string_view symbol) const {
   return *market_.Find(symbol);
 }
 
+uint32_t MarketRouter::HistoryRequestsFor(std::string_view symbol) const {
+  const std::lock_guard lock(mutex_);
+  const auto found = log_.history_requests.find(std::string(symbol));
+  return found == log_.history_requests.end() ? 0 : found->second;
+}
+
+void MarketRouter::ReverseHistoryAnswers(bool on) {
+  const std::lock_guard lock(mutex_);
+  log_.reverses_history = on;
+  for (MarketSession* session : sessions_) session->AnswerHeldHistory();
+}
+
 void MarketRouter::AcceptClients() {
   std::list<std::future<void>> clients;
   while (!stopping_) {
@@ -99,7 +111,7 @@ void MarketRouter::AcceptClients() {
 
 void MarketRouter::Serve(TcpSocket socket) {
   Peer peer(std::move(socket));
-  MarketSession session(market_, peer);
+  MarketSession session(market_, log_, peer);
   std::unique_lock lock(mutex_);
   session.AnswerSnapshotsByChunk(snapshots_by_chunk_);
   sessions_.insert(&session);

@@ -13,10 +13,9 @@
 #include "connection/message_type.h"
 #include "platform/tcp_socket.h"
 #include "router/market.h"
+#include "router/market_session.h"
 
 namespace velmora::router {
-
-class MarketSession;
 
 // Serves a market on loopback to any number of clients, each on a thread of its own. The market stands still until it
 // is told to advance. Any thread may call any method.
@@ -50,6 +49,11 @@ class MarketRouter {
 
   // A copy of the record of a stock, which must exist.
   Stock RecordOf(std::string_view symbol) const;
+  // How many history requests for the stock the clients have sent so far.
+  uint32_t HistoryRequestsFor(std::string_view symbol) const;
+  // While on, each client's operators have their history requests answered in pairs, the second first. Turned off,
+  // what is held is answered.
+  void ReverseHistoryAnswers(bool on);
 
  private:
   void AcceptClients();
@@ -62,6 +66,7 @@ class MarketRouter {
   std::atomic<bool> stopping_ = false;
   mutable std::mutex mutex_;  // Held while a session answers, so that no tick falls between a reply and its stream.
   Market market_;
+  SessionLog log_;
   std::set<MarketSession*> sessions_;
   std::chrono::steady_clock::time_point forge_until_;
   uint32_t forge_seed_ = 0;  // For the next session that begins to forge.

@@ -72,7 +72,7 @@ DaySummary SummaryOf(const Stock& stock) {
 Message MostActive(const Market& market) {
   std::vector<const Stock*> stocks;
   for (const Stock& stock : market.stocks()) {
-    if (stock.IsLive()) stocks.push_back(&stock);
+    if (stock.Trades()) stocks.push_back(&stock);
   }
   std::ranges::sort(stocks, std::greater(), [](const Stock* stock) { return stock->days.back().volume; });
   std::vector<std::vector<std::string>> rows;
@@ -144,8 +144,7 @@ void MarketSession::Dispatch(const Message& request) {
     case MessageType::kSymbolIds:
       return AnswerSymbol(request);
     case MessageType::kHistory:
-      AnswerDays(request);
-      return AnswerTicks(request);
+      return AnswerHistory(request);
     case MessageType::kSnapshot:
       return AnswerSnapshot(request);
     case MessageType::kLevelII:
@@ -183,6 +182,34 @@ void MarketSession::AnswerSymbol(const Message& message) {
     listing.name = stock->name;
   }
   Send(SymbolAnswer(*asked, listing));
+}
+
+void MarketSession::AnswerHistory(const Message& request) {
+  const auto asked = ParseTraceRequest(request);
+  if (!asked) return;
+  uint32_t server_id = asked->server_id;
+  if (const Stock* stock = Resolve(server_id, asked->stored_text)) ++log_.history_requests[stock->symbol];
+  if (!log_.reverses_history) return AnswerHistoryNow(request);
+  const auto held = held_history_.find(asked->tag);
+  if (held == held_history_.end()) {
+    held_history_.emplace(asked->tag, request);
+    return;
+  }
+  const Message first = std::move(held->second);
+  held_history_.erase(held);
+  AnswerHistoryNow(request);
+  AnswerHistoryNow(first);
+}
+
+void MarketSession::AnswerHeldHistory() {
+  if (log_.reverses_history) return;
+  for (const auto& [tag, request] : std::exchange(held_history_, {})) AnswerHistoryNow(request);
+  Flush();
+}
+
+void MarketSession::AnswerHistoryNow(const Message& request) {
+  AnswerDays(request);
+  AnswerTicks(request);
 }
 
 void MarketSession::AnswerDays(const Message& message) {
@@ -229,13 +256,15 @@ void MarketSession::AnswerParticipantNames(const Message& message) {
   Send(ParticipantNamesAnswer(request->tag, names));
 }
 
-// No stock has options, and all are of one industry.
+// No stock has options, and all but the quiet one are of one industry.
 void MarketSession::AnswerSymbolList(const Message& message) {
   const auto request = ParseSymbolListRequest(message);
   if (!request) return;
   if (request->kind == SymbolListRequest::kIndustry) {
     std::vector<std::string> stored_texts;
-    for (const Stock& stock : market_.stocks()) stored_texts.push_back(StoredTextOf(stock));
+    for (const Stock& stock : market_.stocks()) {
+      if (!stock.quiet) stored_texts.push_back(StoredTextOf(stock));
+    }
     Send(SymbolListPart(*request, stored_texts));
   }
   Send(SymbolListEnd(*request));
@@ -267,7 +296,7 @@ const Stock* MarketSession::Resolve(uint32_t& server_id, std::string_view stored
 }
 
 void MarketSession::Subscribe(SubscriptionKind stream, const Stock& stock) {
-  if (stock.IsLive()) streams_.try_emplace({stream, stock.server_id}, stream, stock.server_id);
+  if (stock.Trades()) streams_.try_emplace({stream, stock.server_id}, stream, stock.server_id);
 }
 
 void MarketSession::Send(const Message& message) {

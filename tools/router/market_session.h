@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -14,10 +15,17 @@
 
 namespace velmora::router {
 
+// What the clients of a market have asked, and how they are to be answered. Shared by all sessions.
+struct SessionLog {
+  std::map<std::string, uint32_t> history_requests;  // By symbol.
+  // Each history request of an operator is held until the next comes, which is answered first.
+  bool reverses_history = false;
+};
+
 // What a market tells one client. Every user is accepted and may see everything. It has no lock.
 class MarketSession {
  public:
-  MarketSession(const Market& market, Peer& peer) : market_(market), peer_(peer) {}
+  MarketSession(const Market& market, SessionLog& log, Peer& peer) : market_(market), log_(log), peer_(peer) {}
 
   // Ignores what it does not understand. False when the connection is to be closed.
   [[nodiscard]] bool Answer(const Message& request);
@@ -34,11 +42,15 @@ class MarketSession {
   [[nodiscard]] bool Forge(size_t count);
   // On: answers a snapshot request for several chunks in one reply for each.
   void AnswerSnapshotsByChunk(bool on) { snapshots_by_chunk_ = on; }
+  // Answers the history requests that it holds, once answers are no longer reversed.
+  void AnswerHeldHistory();
 
  private:
   void Dispatch(const Message& request);
   void AnswerFile(const Message& message);
   void AnswerSymbol(const Message& message);
+  void AnswerHistory(const Message& request);
+  void AnswerHistoryNow(const Message& request);
   void AnswerDays(const Message& message);
   void AnswerTicks(const Message& message);
   void AnswerSnapshot(const Message& message);
@@ -59,7 +71,9 @@ class MarketSession {
   bool Flush();
 
   const Market& market_;
+  SessionLog& log_;
   Peer& peer_;
+  std::map<uint32_t, Message> held_history_;  // By tag.
   std::vector<uint8_t> unsent_;
   std::map<std::pair<SubscriptionKind, uint32_t>, TickSender> streams_;  // By stream and server id.
   std::optional<Forger> forger_;

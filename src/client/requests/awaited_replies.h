@@ -10,10 +10,8 @@
 
 namespace velmora {
 
-// The replies that operators' requests have still to bring. A reply that no request of its operator awaits is not
-// taken: a server can repeat or garble its own frames, and an operator that placed such a reply would lose its
-// records. Replies come in the order of their requests, one for each, and the end of a connection takes all answers
-// with it.
+// The answers that requests sent under a tag have still to bring, for a kind of message that the server sends only as
+// the answer to a request, one for each. The end of a connection takes all answers with it.
 //
 // Any thread.
 class AwaitedReplies {

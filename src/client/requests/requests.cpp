@@ -125,7 +125,7 @@ bool Requests::SendHistoryRequest(const HistoryRequest& request) {
   out.U8(HistoryFlags(request)).U8(0).U32(OnWire(request.tag));
   symbol.AppendText(out);
   if (request.filter) AppendFilter(out, *request.filter);
-  return SendAwaited(request.tag, out.bytes(), kHistoryPauseMs);
+  return SendAndPause(out.bytes(), kHistoryPauseMs);
 }
 
 bool Requests::SendSnapshotRequest(uint32_t symbol_index, OpTag tag, bool delayed, uint8_t chunk_mask) {

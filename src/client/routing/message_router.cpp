@@ -160,12 +160,6 @@ void MessageRouter::OnLevelIIReply(Message message) {
 bool MessageRouter::Deliver(const std::optional<OperatorReply>& reply, Message message) {
   if (!reply) return false;
   const auto type = MessageType{message.front()};
-  AwaitedReplies& awaited = client_.requests().awaited();
-  if (reply->answers_request && !awaited.IsAwaited(reply->tag, type)) {
-    client_.stream_damage().Note();
-    return false;
-  }
-  if (reply->answers_request && reply->ends_reply) awaited.Withdraw(reply->tag, type);
   const Delivery delivery = operators().DeliverMessage(reply->tag, type, message);
   if (delivery == Delivery::kAccepted && reply->stream) {
     client_.subscriptions().AddSubscriber(reply->stream->server_id, reply->tag, reply->stream->kind);

@@ -8,7 +8,6 @@ namespace {
 constexpr uint8_t kBookForm = 0;
 constexpr uint8_t kCodeListForm = 1;
 constexpr uint8_t kByParticipant = 0x01;
-constexpr uint16_t kEndOfHistory = 0xFFFF;
 
 constexpr uint8_t kFirstForcedLogoffCode = 23;
 
@@ -29,7 +28,8 @@ std::optional<OperatorReply> ParseHistoryReply(std::span<const uint8_t> message)
   in.Skip(1);
   const uint16_t chunk = in.U16();
   in.Skip(2);
-  OperatorReply reply{OpTag{in.U32()}, {}, /*answers_request=*/true, /*ends_reply=*/chunk == kEndOfHistory};
+  // A server may send history that no request of the operator awaits: it is taken like any other.
+  OperatorReply reply{OpTag{in.U32()}, {}};
   const uint32_t server_id = in.U32();
   if (chunk == 0) reply.stream = {server_id, TickStream(delayed)};
   return IfWhole(in, reply);

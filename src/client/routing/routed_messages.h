@@ -24,10 +24,6 @@ struct OperatorReply {
   OpTag tag;
   // What the operator follows from now on, if it accepts the reply.
   std::optional<Stream> stream;
-  // The operator has asked for it with a request that awaits one reply (Requests::awaited()).
-  bool answers_request = false;
-  // Its last message.
-  bool ends_reply = false;
 };
 
 std::optional<OperatorReply> ParseHistoryReply(std::span<const uint8_t> message);

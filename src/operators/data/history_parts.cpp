@@ -14,7 +14,7 @@ std::optional<HistoryPart> ParseHistoryPart(ByteReader in) {
   const uint16_t number = in.U16();
   if (in.ok() && number == kEndOfReply) return HistoryPart{.ends_reply = true};
   in.Skip(kBytesAfterPartNumber);
-  HistoryPart part{.opens_reply = number == 0, .first_time = ETime(in.U32()), .last_time = ETime(in.U32())};
+  HistoryPart part{.first_time = ETime(in.U32()), .last_time = ETime(in.U32())};
   part.count = in.U32();
   part.archive = in.Bytes(in.U32());
   if (!in.ok()) return std::nullopt;

@@ -14,10 +14,10 @@
 
 namespace velmora {
 
-// One part of such a reply, or the mark that ends it.
+// One part of such a reply, or the mark that ends it. Its number tells nothing of its place: a server may number the
+// parts in any way, and give them all 0.
 struct HistoryPart {
   bool ends_reply = false;
-  bool opens_reply = false;
   ETime first_time;
   ETime last_time;
   uint32_t count = 0;                // Of the block's entries, or the number of the update that it brings.

@@ -31,12 +31,6 @@ class MessageRouterTest : public SessionFixture {
     calls.Clear();
   }
 
-  // As if operator 7 had asked for it.
-  void ReceiveAwaited(const Message& message) {
-    client().requests().awaited().Expect(kTag, MessageType{message.front()});
-    Receive(message);
-  }
-
   // The stream that operator 7 follows, which it then leaves.
   std::optional<SubscriptionKind> TakeSubscription() {
     for (const auto kind : {SubscriptionKind::kRealtime, SubscriptionKind::kDelayed, SubscriptionKind::kLevelII}) {
@@ -62,37 +56,26 @@ TEST_F(MessageRouterTest, DeliversRepliesWholeAndSubscribesAsTheirHeadersSay) {
   for (const auto& [message, subscription] : cases) {
     SCOPED_TRACE(testing::PrintToString(message));
     calls.Clear();
-    ReceiveAwaited(message);
+    Receive(message);
     EXPECT_THAT(calls.All(), ElementsAre(Format("message %d of %d bytes for 7", message[0], message.size())));
     EXPECT_EQ(TakeSubscription(), subscription);
   }
 }
 
-// Each request awaits one reply, whose last part ends the wait; a connection that drops ends all waits.
-TEST_F(MessageRouterTest, HandsAnOperatorOnlyTheRepliesThatItsRequestsAwait) {
+// A server may send history that no request awaits, again after a reply has ended, and on a new connection: every
+// part is handed on, and none is a sign of a spoiled stream.
+TEST_F(MessageRouterTest, HandsAnOperatorEveryHistoryReplyForItsTag) {
   const Message history_end = With(With(kHistory, 4, 0xFF), 5, 0xFF);
-  for (const Message& message : {kHistory, history_end}) Receive(message);
-  EXPECT_THAT(calls.All(), IsEmpty());
-  EXPECT_EQ(TakeSubscription(), std::nullopt);
-
-  const std::pair<MessageType, std::vector<Message>> replies[] = {
-      {MessageType::kHistory, {kHistory, With(kHistory, 4, 1), history_end}},
-  };
-  for (const auto& [type, reply] : replies) {
-    SCOPED_TRACE(testing::PrintToString(reply.front()));
-    client().requests().awaited().Expect(kTag, type);
+  const std::vector<Message> reply = {kHistory, With(kHistory, 4, 1), history_end};
+  for (int time = 0; time < 2; ++time) {
     for (const Message& message : reply) Receive(message);
-    EXPECT_EQ(calls.All().size(), reply.size());
-    calls.Clear();
-    Receive(reply.front());
-    EXPECT_THAT(calls.All(), IsEmpty());
   }
-
-  client().requests().awaited().Expect(kTag, MessageType::kHistory);
   DropConnection();
+  LogOn();
   calls.Clear();
-  Receive(kHistory);
-  EXPECT_THAT(calls.All(), IsEmpty());
+  for (const Message& message : reply) Receive(message);
+  EXPECT_EQ(calls.All().size(), reply.size());
+  EXPECT_FALSE(client().stream_damage().HasSpell());
 }
 
 // A request for several chunks may be answered with a reply for each.
@@ -107,7 +90,7 @@ TEST_F(MessageRouterTest, HandsAnOperatorEverySnapshotReplyAsNoSignOfASpoiledStr
 TEST_F(MessageRouterTest, SubscribesNobodyWhoDeclinedOrIsGone) {
   for (const Delivery answer : {Delivery::kDeclined, Delivery::kNoOperator}) {
     delivery = answer;
-    for (const Message& message : {kHistory, kSnapshot, kBook}) ReceiveAwaited(message);
+    for (const Message& message : {kHistory, kSnapshot, kBook}) Receive(message);
     EXPECT_EQ(TakeSubscription(), std::nullopt);
   }
   client().requests().codes().MarkRequested(5);
@@ -137,18 +120,18 @@ TEST_F(MessageRouterTest, DropsEveryMessageThatIsCutShort) {
 
 TEST_F(MessageRouterTest, ASnapshotThatMayNotStreamIsUnsubscribedByItsServerId) {
   Set(kParamSnapshotStreaming, 0);
-  ReceiveAwaited(With(kSnapshot, 2, 1));
+  Receive(With(kSnapshot, 2, 1));
   EXPECT_THAT(Sent(MessageType::kUnsubscribe), ElementsAre(Message{11, 1, 9, 1, 0, 0}));
 
   client().subscriptions().AddSubscriber(kServerId, OpTag{8}, SubscriptionKind::kRealtime);
-  ReceiveAwaited(kSnapshot);
+  Receive(kSnapshot);
   EXPECT_THAT(Sent(MessageType::kUnsubscribe), IsEmpty());
   EXPECT_EQ(TakeSubscription(), std::nullopt);
 }
 
 TEST_F(MessageRouterTest, StreamsToASubscriberUntilTheConnectionDrops) {
   const Message trade_at_1234 = {30, 9, 1, 0, 0x95, 0, 0, 0, 0, 0, 0, 'n', 0xD2, 0x04};
-  ReceiveAwaited(kHistory);
+  Receive(kHistory);
   calls.Clear();
   Receive(trade_at_1234);
   Receive({27, 0, 9, 1, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8});
@@ -166,14 +149,14 @@ TEST_F(MessageRouterTest, ARecordSentWholeBeforeACutTakesDeltasAfterTheReconnect
                         0x00, 0x78, 0x6D, 0xCA, 0x9A, 0x46, 0xC8, 0x00, 0x00};
   // Record 5: the price rises by 6, a step not yet on its list.
   const Message six_up = {42, 0x15, 0x5C, 0x58, 0x00};
-  ReceiveAwaited(kHistory);
+  Receive(kHistory);
   calls.Clear();
   Receive(full);
   EXPECT_THAT(calls.All(), ElementsAre("tick at 1234 for 7"));
 
   DropConnection();
   LogOn();
-  ReceiveAwaited(kHistory);
+  Receive(kHistory);
   calls.Clear();
   Receive(six_up);
   EXPECT_THAT(calls.All(), ElementsAre("tick at 1240 for 7"));

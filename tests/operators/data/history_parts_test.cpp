@@ -25,7 +25,6 @@ TEST(HistoryPartsTest, ReadsThePartsThatTheRouterWrites) {
   const auto first = ParseHistoryPart(ByteReader(message));
   ASSERT_TRUE(first);
   EXPECT_FALSE(first->ends_reply);
-  EXPECT_TRUE(first->opens_reply);
   EXPECT_EQ(first->first_time, ETime(100));
   EXPECT_EQ(first->last_time, ETime(200));
   EXPECT_EQ(first->count, 9u);
@@ -33,7 +32,7 @@ TEST(HistoryPartsTest, ReadsThePartsThatTheRouterWrites) {
 
   const auto later = ParseHistoryPart(ByteReader(Part(3)));
   ASSERT_TRUE(later);
-  EXPECT_FALSE(later->opens_reply || later->ends_reply);
+  EXPECT_FALSE(later->ends_reply);
 
   const auto end = ParseHistoryPart(ByteReader(router::HistoryEnd(kRequest)));
   ASSERT_TRUE(end);

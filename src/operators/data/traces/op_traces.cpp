@@ -124,6 +124,7 @@ void OpTraces::OnStreamRepaired(ETime spoiled_from) {
 
 void OpTraces::OnDisconnected() {
   CloseBatch();
+  reply_opened_ = false;
   request_reached_server_ = false;
   request_.ForgetDueReplies();
 }

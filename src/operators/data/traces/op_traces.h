@@ -51,7 +51,7 @@ class OpTraces final : public OpSeriesBase {
     std::unique_ptr<RecordBlock> block;
     ETime first_time;
     ETime last_time;
-    bool opens_reply = false;
+    bool opens_reply = false;  // The first part of its reply that brings a block.
   };
 
   struct Missing {
@@ -106,8 +106,9 @@ class OpTraces final : public OpSeriesBase {
 
   EVector<TraceChunk> queue_;  // Received but not yet placed, newest first.
   HistoryBatchTimer batch_timer_;
-  bool early_block_ = false;  // Record 0 was made by a tick that came ahead of all history.
-  bool answered_ = false;     // A reply has ended.
+  bool early_block_ = false;   // Record 0 was made by a tick that came ahead of all history.
+  bool answered_ = false;      // A reply has ended.
+  bool reply_opened_ = false;  // The reply that is coming in has brought a block.
   // The live ticks that the history does not have: those since the newest queued chunk, or ahead of the first reply.
   EVector<TickEntry> ticks_ahead_;
 

@@ -32,6 +32,7 @@ bool OpTraces::OnHistory(ByteReader in) {
   }
   auto chunk = part ? ReadChunk(*part) : std::nullopt;
   if (chunk && !(part->HasNoTimes() && chunk->block->GetCount() == 0)) {
+    chunk->opens_reply = !std::exchange(reply_opened_, true);
     queue_.push_back(std::move(*chunk));
     if (batch_timer_.OnPartQueued(Clock::Now())) FlushPending();
   }
@@ -40,7 +41,7 @@ bool OpTraces::OnHistory(ByteReader in) {
 
 // The part's count of entries is not used: the block knows better.
 std::optional<OpTraces::TraceChunk> OpTraces::ReadChunk(const HistoryPart& part) const {
-  TraceChunk chunk{NewBlock(), part.first_time, part.last_time, part.opens_reply};
+  TraceChunk chunk{NewBlock(), part.first_time, part.last_time};
   ByteReader archive(part.archive);
   if (!chunk.block || !chunk.block->Read(archive)) return std::nullopt;
   if (granularity_ != 0) static_cast<MinuteTradeBlock&>(*chunk.block).SetTimes(chunk.first_time, chunk.last_time);
@@ -51,6 +52,7 @@ void OpTraces::OnHistoryEnd() {
   // Placing the batch may start a request, which this reply does not answer.
   const bool answers_request = request_.CountReplyEnd();
   answered_ = true;
+  reply_opened_ = false;
   CloseBatch();
   if (answers_request) ContinueWith(request_.Finish());
 }
@@ -112,17 +114,9 @@ void OpTraces::ReplaceWithBatch() {
   const bool ends_the_series = EndsTheSeries(newest, batch.to);
   if (ends_the_series) CarryOverLiveTicks();
   const RecordRange stored = StoreBatch(oldest, kReplaced);
-  const bool drops_records = ends_the_series && newest < before.last;
-  if (drops_records) DropRecordsAbove(newest);
+  if (ends_the_series && newest < before.last) DropRecordsAbove(newest);
   NotifyRangeAdded(stored, newest > before.last ? Audience::kSpanningSetsOnly : Audience::kAllSets);
-  const bool has_gap = overwritten.from < overwritten.to;
-  if (drops_records && scope_->live) {
-    // Live ticks that were in the dropped records may be missing from the reply. All is asked for again, as after a
-    // logon, from the gap or else from the newest record kept.
-    Rerequest(has_gap ? overwritten.from : ETime(TimeA(newest).value() + 1));
-  } else if (has_gap) {
-    RequestUpdate(overwritten);
-  }
+  if (overwritten.from < overwritten.to) RequestUpdate(overwritten);
 }
 
 // The records above `newest` are then stale. A live series' newest record is live, and only the newest part of a

@@ -375,26 +375,42 @@ class ForgedHistoryTest : public TracesTest {
   router::TickSender live{SubscriptionKind::kRealtime, kServerId};
 };
 
-TEST_F(ForgedHistoryTest, AReplyThatNoRequestAwaitsChangesNothing) {
-  Receive(StaleBlock(last_request, 0));
+// A server may send history that no request awaits: it is placed like any other, and is no sign of a spoiled stream.
+TEST_F(ForgedHistoryTest, AReplyThatNoRequestAwaitsIsTaken) {
+  Receive(router::TracePart(last_request, 0, At(12, 0), At(12, 8), Minutes(12, 0, 9)));
   Receive(router::HistoryEnd(last_request));
-  Tick(TradeAt(8));
   ExpectBarsUpTo(8);
+  PassTime(StreamDamage::kSoundFor);
   EXPECT_TRUE(Sent(MessageType::kHistory).empty());
 }
 
-// It reaches the live block by its times, and so takes its place; the rest of that block is asked for again.
-TEST_F(ForgedHistoryTest, AStaleBlockThatDropsTheLiveOneIsFollowedByAFreshRequest) {
+// It reaches the live block by its times, and so takes its place, as a refresh that ends earlier would. The bars end
+// with it until the next refresh, and nothing more is asked for meanwhile.
+TEST_F(ForgedHistoryTest, AStaleBlockThatDropsTheLiveOneStandsUntilTheNextRefresh) {
   const router::TraceRequest refresh = AskAgain();
   Receive(StaleBlock(refresh, 0));
   Receive(router::HistoryEnd(refresh));
+  ExpectBarsUpTo(0);
+  PassTime(StreamDamage::kSoundFor);
+  EXPECT_TRUE(Sent(MessageType::kHistory).empty());
 
-  const router::TraceRequest again = OnlyRequest();
-  EXPECT_EQ(again.from.value(), At(11, 55).value() + 1);
-  EXPECT_EQ(again.to, ETime());
-  Reply(again, {Minutes(12, 0, 8), Minutes(11, 55, 5)});
+  Reply(AskAgain(), {Minutes(12, 0, 8), Minutes(11, 55, 5)});
   Tick(TradeAt(8));
   ExpectBarsUpTo(8);
+}
+
+// The live record is replaced only by the newest block of a reply. An older part that reaches into it, here one that a
+// router that has lost its place sends again in a later batch, leaves it and the trades of its bars.
+TEST_F(ForgedHistoryTest, AnOlderPartOfAReplyNeverRemovesTheLiveRecord) {
+  const router::TraceRequest refresh = AskAgain();
+  Receive(router::TracePart(refresh, 0, At(12, 0), At(12, 7), Minutes(12, 0, 8)));
+  PassTime(3000);  // The first batch is placed.
+  Receive(StaleBlock(refresh, 1));
+  Receive(router::HistoryEnd(refresh));
+  Tick(TradeAt(8));
+  for (int bar = 2; bar <= 8; ++bar) {
+    EXPECT_EQ(Read(*bars, bar, {"Close", "Volume"}), (Values{TradeAt(bar).Price, 100})) << "bar " << bar;
+  }
 }
 
 // Each a reply that a sound server may send to the refresh: the bars are those of the server, and nothing more is asked
@@ -440,6 +456,20 @@ TEST_F(TracesTest, TakesTheTradesOfAQuietSymbol) {
   EXPECT_EQ(ticks, 1);
 }
 
+// A reply placed in two batches, its parts all numbered 0, two trades of one moment in two blocks: the older block goes
+// before the newest, whatever its number.
+TEST_F(TracesTest, AReplyInTwoBatchesOpensWithItsFirstPartWhateverTheNumbers) {
+  const auto bars = OpenBars("ABC,1", 5);
+  const router::TraceRequest first = OnlyRequest();
+  SendChunk(first, 0, {Trade(At(12, 0), 1000), Trade(At(12, 1), 1010), Trade(At(12, 2), 1020)});
+  PassTime(3000);
+  SendChunk(first, 0, {Trade(At(11, 58), 980), Trade(At(12, 0), 990)});
+  Receive(router::HistoryEnd(first));
+  EXPECT_EQ(Read(*bars, -2), (Values{980, 980, 980, 980, 100}));
+  EXPECT_EQ(Read(*bars, 0), (Values{990, 1000, 990, 1000, 200}));
+  EXPECT_EQ(Read(*bars, 2), (Values{1020, 1020, 1020, 1020, 100}));
+}
+
 // The second reply of one operator may come first.
 TEST_F(ForgedHistoryTest, TwoRepliesMayComeInEitherOrder) {
   const router::TraceRequest refresh = AskAgain();
@@ -457,7 +487,7 @@ TEST_F(TracesTest, ALiveSeriesThatGotNothingAsksAgainOnceTheStreamIsSound) {
   const auto bars = OpenBars("ABC,1", 5);
   const router::TraceRequest first = OnlyRequest();
   Receive(router::HistoryEnd(first));
-  Receive(router::HistoryEnd(first));  // A reply that no request awaits.
+  client().stream_damage().Note();
   EXPECT_TRUE(Sent(MessageType::kHistory).empty());
   PassTime(StreamDamage::kSoundFor);
   const router::TraceRequest again = OnlyRequest();
@@ -507,7 +537,7 @@ TEST_F(ForgedHistoryTest, BarsBuiltAnewKeepALaterTradeBeyondTheEmptyOnes) {
   EXPECT_EQ(Read(*bars, 31, {"Close", "Volume"}), (Values{TradeAt(31).Price, 100}));
 }
 
-// A forged live trade of half an hour ahead, then a sign that the stream is spoiled: a reply that nobody asked for.
+// A forged live trade of half an hour ahead, then a sign that the stream is spoiled.
 // Once the stream has been sound for a while, the live ticks since that sign are asked for again, and the bars end
 // with the server's last trade, as do the average, the sum and the product over them.
 TEST_F(ForgedHistoryTest, LiveTicksAreAskedForAgainOnceASpoiledStreamHasBeenSoundForAWhile) {
@@ -525,7 +555,7 @@ TEST_F(ForgedHistoryTest, LiveTicksAreAskedForAgainOnceASpoiledStreamHasBeenSoun
   };
   EXPECT_EQ(newest(), std::tuple(30, 30, 30, 30));
 
-  Receive(StaleBlock(last_request, 0));
+  client().stream_damage().Note();
   PassTime(StreamDamage::kSoundFor - 1);
   EXPECT_TRUE(Sent(MessageType::kHistory).empty());
   PassTime(1);
