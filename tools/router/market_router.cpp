@@ -76,21 +76,15 @@ void MarketRouter::AnswerSnapshotsByChunk(bool on) {
   for (MarketSession* session : sessions_) session->AnswerSnapshotsByChunk(on);
 }
 
-uint32_t MarketRouter::RequestsOf(MessageType type) const {
-  const std::lock_guard lock(mutex_);
-  const auto found = requests_.find(type);
-  return found != requests_.end() ? found->second : 0;
-}
-
 Stock MarketRouter::RecordOf(std::string_view symbol) const {
   const std::lock_guard lock(mutex_);
   return *market_.Find(symbol);
 }
 
-uint32_t MarketRouter::HistoryRequestsFor(std::string_view symbol) const {
+uint32_t MarketRouter::RequestsFor(MessageType type, std::string_view symbol) const {
   const std::lock_guard lock(mutex_);
-  const auto found = log_.history_requests.find(std::string(symbol));
-  return found == log_.history_requests.end() ? 0 : found->second;
+  const auto found = log_.requests.find({type, std::string(symbol)});
+  return found == log_.requests.end() ? 0 : found->second;
 }
 
 void MarketRouter::ReverseHistoryAnswers(bool on) {
@@ -119,7 +113,6 @@ void MarketRouter::Serve(TcpSocket socket) {
     lock.unlock();
     const auto message = peer.Receive(std::chrono::milliseconds(kPollMs));
     lock.lock();
-    if (message && !message->empty()) ++requests_[MessageType{message->front()}];
     if (!sessions_.contains(&session) || (message && !session.Answer(*message))) break;
     if (Forging() && !ForgeFor(session)) break;
   }

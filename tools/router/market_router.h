@@ -44,13 +44,11 @@ class MarketRouter {
 
   // On: every client from now on gets the answer to a snapshot request for several chunks in one reply for each.
   void AnswerSnapshotsByChunk(bool on);
-  // How many requests of the type all clients have sent so far.
-  uint32_t RequestsOf(MessageType type) const;
 
   // A copy of the record of a stock, which must exist.
   Stock RecordOf(std::string_view symbol) const;
-  // How many history requests for the stock the clients have sent so far.
-  uint32_t HistoryRequestsFor(std::string_view symbol) const;
+  // How many history or snapshot requests for the stock all clients have sent so far.
+  uint32_t RequestsFor(MessageType type, std::string_view symbol) const;
   // While on, each client's operators have their history requests answered in pairs, the second first. Turned off,
   // what is held is answered.
   void ReverseHistoryAnswers(bool on);
@@ -71,7 +69,6 @@ class MarketRouter {
   std::chrono::steady_clock::time_point forge_until_;
   uint32_t forge_seed_ = 0;  // For the next session that begins to forge.
   bool snapshots_by_chunk_ = false;
-  std::map<MessageType, uint32_t> requests_;
   std::future<void> acceptor_;
 };
 

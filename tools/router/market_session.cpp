@@ -188,7 +188,8 @@ void MarketSession::AnswerHistory(const Message& request) {
   const auto asked = ParseTraceRequest(request);
   if (!asked) return;
   uint32_t server_id = asked->server_id;
-  if (const Stock* stock = Resolve(server_id, asked->stored_text)) ++log_.history_requests[stock->symbol];
+  if (const Stock* stock = Resolve(server_id, asked->stored_text))
+    ++log_.requests[{MessageType::kHistory, stock->symbol}];
   if (!log_.reverses_history) return AnswerHistoryNow(request);
   const auto held = held_history_.find(asked->tag);
   if (held == held_history_.end()) {
@@ -231,6 +232,7 @@ void MarketSession::AnswerSnapshot(const Message& message) {
   auto request = ParseSnapshotRequest(message);
   const Stock* stock = request ? Resolve(request->server_id, request->symbol) : nullptr;
   if (!stock) return;
+  ++log_.requests[{MessageType::kSnapshot, stock->symbol}];
   if (snapshots_by_chunk_) {
     Send(SnapshotAnswerByChunk(*request, SummaryOf(*stock)));
   } else {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "connection/message_type.h"
 #include "router/forger.h"
 #include "router/market.h"
 #include "router/peer.h"
@@ -17,7 +18,7 @@ namespace velmora::router {
 
 // What the clients of a market have asked, and how they are to be answered. Shared by all sessions.
 struct SessionLog {
-  std::map<std::string, uint32_t> history_requests;  // By symbol.
+  std::map<std::pair<MessageType, std::string>, uint32_t> requests;  // By type and symbol.
   // Each history request of an operator is held until the next comes, which is answered first.
   bool reverses_history = false;
 };

@@ -61,7 +61,7 @@ class HistoryRepliesTest : public MarketFixture {
 // Asked from a recent time, each set gets a reply whose newest block ends days before it. Each operator asks once, as
 // a live request for the present does, and once more no sooner than its sets want older records.
 TEST_F(HistoryRepliesTest, AQuietSymbolShowsItsTradesAndAsksOnce) {
-  const uint32_t asked_before = market.HistoryRequestsFor(router::Market::kQuietSymbol);
+  const uint32_t asked_before = market.RequestsFor(MessageType::kHistory, router::Market::kQuietSymbol);
   const std::pair<const char*, const char*> cases[] = {{"IDL,T", "ABC,T"}, {"IDL,1", "ABC,1"}, {"IDL,D", "ABC,D"}};
   std::vector<std::unique_ptr<TRecordSet>> sets;
   for (const auto& [request, like] : cases) sets.push_back(Open(request, kWindow));
@@ -73,7 +73,7 @@ TEST_F(HistoryRepliesTest, AQuietSymbolShowsItsTradesAndAsksOnce) {
     ExpectLike(*sets[i], SeriesOf(cases[i].second), idl, i == 0);
   }
   market.Advance(2 * 60);
-  EXPECT_EQ(market.HistoryRequestsFor(router::Market::kQuietSymbol) - asked_before, sets.size());
+  EXPECT_EQ(market.RequestsFor(MessageType::kHistory, router::Market::kQuietSymbol) - asked_before, sets.size());
 }
 
 // A set widened as the day begins: its request for older days, and the refresh that the new day brings, are answered in
@@ -87,7 +87,7 @@ TEST_F(HistoryRepliesTest, TwoRequestsOfOneOperatorMayBeAnsweredInTheOtherOrder)
   market.Advance(60);
   ExpectLike(*set, days, market.RecordOf("QRS"), false);
 
-  const uint32_t asked_before = market.HistoryRequestsFor("QRS");
+  const uint32_t asked_before = market.RequestsFor(MessageType::kHistory, "QRS");
   market.ReverseHistoryAnswers(true);
   set->SetNRecs(kWider, /*from_end=*/true);
   const TickEntry last = market.RecordOf("QRS").ticks.back();
@@ -97,7 +97,7 @@ TEST_F(HistoryRepliesTest, TwoRequestsOfOneOperatorMayBeAnsweredInTheOtherOrder)
   const std::span wanted = std::span(held).last(kWider);
   ExpectAgreement([&] { return FirstDifference(ReadWindow(*set, days.fields), wanted); }, [] { return ""; });
   market.ReverseHistoryAnswers(false);
-  EXPECT_EQ(market.HistoryRequestsFor("QRS") - asked_before, 2u);
+  EXPECT_EQ(market.RequestsFor(MessageType::kHistory, "QRS") - asked_before, 2u);
   // The tests that follow find the market at the hour at which this one found it.
   market.Advance(24 * 60 * 60 - into_the_day - 60);
 }

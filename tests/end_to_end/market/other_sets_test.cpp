@@ -63,14 +63,14 @@ TEST_F(OtherSetsTest, ASnapshotFollowsTheDay) {
 // A server may answer a request for several chunks with one reply for each of them.
 TEST_F(OtherSetsTest, ASnapshotAnsweredChunkByChunkIsCompleteAndFollowsTheDay) {
   market.AnswerSnapshotsByChunk(true);
-  const uint32_t asked_before = market.RequestsOf(MessageType::kSnapshot);
+  const uint32_t asked_before = market.RequestsFor(MessageType::kSnapshot, "QRS");
   const std::unique_ptr<SnapshotSet> set(client.CreateSnapshotSet("QRS,D&Chunk=15"));
   ASSERT_TRUE(set && set->Init());
   EXPECT_TRUE(Eventually([&] { return !set->IsRequestPending(); }));
   ExpectAgreement([&] { return ReadDay(*set); }, [&] { return DayOf("QRS"); });
   market.Advance(30);
   ExpectAgreement([&] { return ReadDay(*set); }, [&] { return DayOf("QRS"); });
-  EXPECT_EQ(market.RequestsOf(MessageType::kSnapshot) - asked_before, 1u);
+  EXPECT_EQ(market.RequestsFor(MessageType::kSnapshot, "QRS") - asked_before, 1u);
   market.AnswerSnapshotsByChunk(false);
 }
 
