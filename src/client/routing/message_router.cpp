@@ -24,6 +24,7 @@ MessageRouter::MessageRouter(ClientCore& client, PeriodicTimer& save_timer)
 
 bool MessageRouter::Route(Message message) {
   counters_.Count(message.front(), message.size());
+  if (EndsInsideItsHeader(message)) client_.stream_damage().Note();
   client_.CheckStreamRepaired();
   using enum MessageType;
   switch (MessageType{message.front()}) {

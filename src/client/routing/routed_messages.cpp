@@ -1,5 +1,9 @@
 #include "client/routing/routed_messages.h"
 
+#include <algorithm>
+
+#include "client/realtime/realtime_messages.h"
+#include "connection/message_type.h"
 #include "foundation/byte_reader.h"
 
 namespace velmora {
@@ -14,12 +18,42 @@ constexpr uint8_t kFirstForcedLogoffCode = 23;
 constexpr uint8_t kPlainText = 10;
 constexpr uint8_t kStyledText = 11;
 
+// From the type byte on, as far as the client reads every message of the type.
+struct HeaderLength {
+  MessageType type;
+  size_t bytes;
+};
+constexpr HeaderLength kHeaderLengths[] = {
+    {MessageType::kServerTime, 17}, {MessageType::kHistory, 16},         {MessageType::kTopList, 2},
+    {MessageType::kSnapshot, 12},   {MessageType::kSubscriberRecord, 6}, {MessageType::kSecondSubscriberRecord, 6},
+    {MessageType::kSymbolList, 8},  {MessageType::kLevelII, 2},
+};
+constexpr size_t kBookHeader = 12;
+constexpr size_t kCodeListHeader = 8;
+
+size_t HeaderLengthOf(std::span<const uint8_t> message) {
+  const auto type = MessageType{message.front()};
+  if (type == MessageType::kLevelII && message.size() > 1) {
+    if (message[1] == kBookForm) return kBookHeader;
+    if (message[1] == kCodeListForm) return kCodeListHeader;
+  }
+  const auto* found = std::ranges::find(kHeaderLengths, type, &HeaderLength::type);
+  return found == std::end(kHeaderLengths) ? 0 : found->bytes;
+}
+
 template <typename T>
 std::optional<T> IfWhole(const ByteReader& in, const T& parsed) {
   return in.ok() ? std::optional(parsed) : std::nullopt;
 }
 
 }  // namespace
+
+bool EndsInsideItsHeader(std::span<const uint8_t> message) {
+  if (message.empty()) return false;
+  // Its flags tell which fields follow, and all of them come.
+  if (MessageType{message.front()} == MessageType::kCompactTrade) return !ParseCompactTrade(message);
+  return message.size() < HeaderLengthOf(message);
+}
 
 std::optional<OperatorReply> ParseHistoryReply(std::span<const uint8_t> message) {
   ByteReader in(message);

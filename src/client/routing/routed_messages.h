@@ -32,6 +32,11 @@ std::optional<OperatorReply> ParseSymbolListReply(std::span<const uint8_t> messa
 // A book comes with a stream, a list of participants' names without.
 std::optional<OperatorReply> ParseLevelIIReply(std::span<const uint8_t> message);
 
+// Whether the message ends inside the fields that every message of its type carries before any that it may leave out:
+// the header of a reply or a record, the whole of a time or a compact trade. The server never sends such a message,
+// so it was spoiled on its way.
+bool EndsInsideItsHeader(std::span<const uint8_t> message);
+
 // The code of a forced log-off.
 std::optional<uint8_t> ParseForcedLogoff(std::span<const uint8_t> message);
 

@@ -12,14 +12,14 @@ namespace velmora {
 
 class ServerClock;
 
-// Keeps watch for signs that the server's stream has been spoiled on its way: a reply that no request awaits or that
-// breaks its run. Live ticks decoded meanwhile may be made up or wrong, and genuine ones may be missing, so once the
-// stream has shown no such sign for a while the operators ask again for what came since the first.
+// Keeps watch for signs that the server's stream has been spoiled on its way: a message that ends inside the fields
+// that every message of its type carries. Live ticks decoded meanwhile may be made up or wrong, and genuine ones may be
+// missing, so once the stream has shown no such sign for a while the operators ask again for what came since the first.
 //
 // Any thread may call; the lock is a leaf.
 class StreamDamage {
  public:
-  // A record that is still wrong shows it at the server's next check of it, which starts a new spell.
+  // A spell lasts while signs come this close together.
   static constexpr Millis kSoundFor = 5000;
   // However often a server shows signs, the operators ask again no more often than this.
   static constexpr Millis kLeastBetweenRepairs = 60'000;

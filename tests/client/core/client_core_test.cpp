@@ -260,6 +260,41 @@ TEST_F(ClientCoreTest, WhatASoundServerMaySendSetsOffNoRepair) {
   }
 }
 
+// Every message of these types carries its header, and a compact trade every field that its flags name: one that ends
+// inside them was spoiled on its way. A message that is no more than that is the server's.
+TEST_F(ClientCoreTest, AMessageThatEndsInsideItsHeaderIsASignOfASpoiledStream) {
+  // Compact trade flags 0x1D: u8 exchange, u16 price, u8 price type, no size; so 11 + 1 + 2 + 1 bytes.
+  const Message trade = {30, 7, 0, 0, 0x1D, 0, 0, 0, 0, 0, 0, 'n', 0x39, 0x30, 14};
+  const struct {
+    Message whole;  // The shortest that a server sends.
+    std::string_view what;
+  } cases[] = {
+      {router::ServerTimeAnswer(server_time), "time"},
+      {{4, 0, 0, 0, 0xFF, 0xFF, 0, 0, 7, 0, 0, 0, 9, 0, 0, 0}, "end of history"},
+      {{9, 3}, "top list"},
+      {{10, 0, 0, 1, 7, 0, 0, 0, 9, 0, 0, 0}, "snapshot"},
+      {{27, 0, 9, 0, 0, 0}, "change notice"},
+      {trade, "compact trade"},
+      {{34, 3, 0, 1, 7, 0, 0, 0}, "end of a symbol list"},
+      {{43, 0, 0, 0, 7, 0, 0, 0, 9, 0, 0, 0}, "book"},
+      {{43, 1, 0, 0, 7, 0, 0, 0}, "names"},
+  };
+  for (const auto& [whole, what] : cases) {
+    SCOPED_TRACE(what);
+    Message message = whole;
+    LogOn();
+    Receive(message);
+    PassTime(StreamDamage::kSoundFor);
+    EXPECT_EQ(calls.Count("repaired"), 0u);
+    message.pop_back();
+    Receive(message);
+    PassTime(StreamDamage::kLeastBetweenRepairs);
+    EXPECT_EQ(calls.Count("repaired"), 1u);
+    DropConnection();
+    calls.Clear();
+  }
+}
+
 // Every look-up answer is the server's word on the symbol, whether or not a look-up awaits it.
 TEST_F(ClientCoreTest, ASymbolAnswerThatNoLookupAwaitsIsTaken) {
   LogOn();
