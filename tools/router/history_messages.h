@@ -40,6 +40,20 @@ enum class PartNumbering { kCounting, kAllZero, kSpaced };
 // Numbers the parts of a reply of any kind so. The end stays as it is.
 void Renumber(std::vector<Message>& reply, PartNumbering numbering);
 
+// Shapes that a server's reply may take and the router's own never do: other numbers, or an empty block with the times
+// 0 at a place among the parts.
+struct ReplyShape {
+  const char* what;
+  PartNumbering numbering;
+  std::optional<size_t> empty_at;
+};
+inline constexpr ReplyShape kOtherReplyShapes[] = {
+    {"parts numbered 0, 7, 14", PartNumbering::kSpaced, std::nullopt},
+    {"every part numbered 0", PartNumbering::kAllZero, std::nullopt},
+    {"an empty block first", PartNumbering::kCounting, 0},
+    {"an empty block in the middle", PartNumbering::kCounting, 1},
+};
+
 // One block of the kind that was asked for, from `first` to `last` inclusive, with the ticks that pass the filter.
 Message TracePart(const TraceRequest& request, uint16_t number, ETime first, ETime last,
                   std::span<const TickEntry> ticks);

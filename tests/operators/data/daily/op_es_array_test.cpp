@@ -143,20 +143,9 @@ TEST_F(OpESArrayTest, TheEndOfARefreshDoesNotAnswerALaterRequest) {
 
 // Each a reply that a sound server may send for older days: all are placed, and nothing more is asked for.
 TEST_F(OpESArrayTest, TakesEveryReplyThatASoundServerMaySend) {
-  struct Case {
-    const char* what;
-    router::PartNumbering numbering;
-    std::optional<size_t> empty_at;
-  };
-  const Case cases[] = {
-      {"parts numbered 0, 7, 14", router::PartNumbering::kSpaced, std::nullopt},
-      {"every part numbered 0", router::PartNumbering::kAllZero, std::nullopt},
-      {"an empty block first", router::PartNumbering::kCounting, 0},
-      {"an empty block in the middle", router::PartNumbering::kCounting, 1},
-  };
   Load({17});
   std::vector<int> starts = {17};
-  for (const Case& test : cases) {
+  for (const router::ReplyShape& test : router::kOtherReplyShapes) {
     const int newer = starts.front() - 2, oldest = newer - 1;
     Want(June(oldest));
     const router::DailyRequest older = OnlyRequest();

@@ -419,18 +419,7 @@ TEST_F(ForgedHistoryTest, TakesEveryReplyThatASoundServerMaySend) {
   const auto empty = [](const router::TraceRequest& request) {
     return router::TracePart(request, 0, ETime(), ETime(), {});
   };
-  struct Case {
-    const char* what;
-    router::PartNumbering numbering;
-    std::optional<size_t> empty_at;
-  };
-  const Case cases[] = {
-      {"parts numbered 0, 7, 14", router::PartNumbering::kSpaced, std::nullopt},
-      {"every part numbered 0", router::PartNumbering::kAllZero, std::nullopt},
-      {"an empty block first", router::PartNumbering::kCounting, 0},
-      {"an empty block in the middle", router::PartNumbering::kCounting, 1},
-  };
-  for (const Case& test : cases) {
+  for (const router::ReplyShape& test : router::kOtherReplyShapes) {
     const router::TraceRequest refresh = AskAgain();
     std::vector<router::Message> reply = {router::TracePart(refresh, 0, At(12, 0), At(12, 7), Minutes(12, 0, 8)),
                                           router::TracePart(refresh, 1, At(11, 55), At(11, 59), Minutes(11, 55, 5)),
