@@ -42,7 +42,8 @@ void OpESArray::OnStreamRepaired(ETime spoiled_from) {
 }
 
 void OpESArray::CheckIdle(uint32_t /*now*/) {
-  if (const auto wanted = repair_.TakeDue(loaded().empty(), request_.pending())) RequestUpdate(*wanted);
+  const bool holds_nothing = loaded().empty() && !lingering();
+  if (const auto wanted = repair_.TakeDue(holds_nothing, request_.pending())) RequestUpdate(*wanted);
   if (const auto time = std::exchange(changed_from_, std::nullopt)) RefreshFrom(*time);
 }
 

@@ -63,6 +63,17 @@ TEST_F(OpESArrayTest, ReadsAHandMadeHeaderAndAsksOnlyForOlderDays) {
   EXPECT_EQ(OnlyRequest().to, ETime(0x1FFFFFFF));
 }
 
+// An array that holds nothing asks again for what its sets want once the stream is sound again, but not once its
+// sets have left it.
+TEST_F(OpESArrayTest, ALingeringArrayThatGotNothingAsksNothingOnceTheStreamIsSound) {
+  Want(June(16));
+  Receive(router::DailyEnd(OnlyRequest()));
+  blocks.reset();
+  client().stream_damage().Note();
+  PassTime(StreamDamage::kSoundFor);
+  EXPECT_TRUE(Requests().empty());
+}
+
 TEST_F(OpESArrayTest, CompletesOnlyWhenWhatWasWantedMeanwhileHasCome) {
   Want(June(16));
   Want(June(4));
