@@ -236,7 +236,9 @@ void ClientCore::CheckStreamRepaired() {
   if (!stream_damage_.HasSpell()) return;
   const auto spoiled_from = stream_damage_.TakeRepaired(Clock::Now());
   if (!spoiled_from) return;
-  // The clock's last answer may have been a forged one; the real answer comes before those to the requests.
+  // The time is asked for anew, and its answer comes before those to the requests. The echoes of the spell had their
+  // answers dropped, so this one is timed from its own.
+  server_clock_.ForgetEchoes();
   SendTimeEcho();
   // A forged account may have taken access away. Asked before the operators ask again, so that it is answered first.
   requests_.RequestPermissions();

@@ -104,7 +104,9 @@ void MessageRouter::OnEchoReply() {
   if (ready_on_next_echo_) client_.OnReady();
 }
 
+// While the stream is spoiled a time may be made up; the repair asks for it anew. No sound server brings a spell about.
 void MessageRouter::OnServerTime(Message message) {
+  if (client_.stream_damage().HasSpell()) return;
   if (client_.server_clock().OnServerTime(message) == ServerClock::Reading::kSlow) save_timer_.MakeDue();
 }
 

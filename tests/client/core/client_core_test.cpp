@@ -320,6 +320,20 @@ TEST_F(ClientCoreTest, TakesEveryTimeTheServerTells) {
   EXPECT_THAT(Sent(MessageType::kServerTime), IsEmpty());
 }
 
+// While the stream shows signs of being spoiled, a time may be made up: the clock keeps what it had until the repair's
+// own echo is answered.
+TEST_F(ClientCoreTest, SetsTheClockAgainOnlyFromTheRepairsEcho) {
+  LogOn();
+  const Message cut_short = {10, 0, 0, 1, 7, 0, 0, 0, 9, 0, 0};
+  Receive(cut_short);
+  Receive(router::ServerTimeAnswer(ETime::FromCalendar(1999, 1, 1)));
+  EXPECT_EQ(ETime(client().GetServerETime()).GetDate(), server_time.GetDate());
+  PassTime(StreamDamage::kSoundFor);
+  ASSERT_THAT(Sent(MessageType::kServerTime), SizeIs(1));
+  Receive(router::ServerTimeAnswer(ETime::FromCalendar(2003, 6, 19)));
+  EXPECT_EQ(ETime(client().GetServerETime()).GetDate(), (ETime::Date{2003, 6, 19}));
+}
+
 // Real-time data everywhere, but no service level: the account of end-of-day data.
 std::vector<uint32_t> EndOfDayAccount() {
   std::vector<uint32_t> words(16, 0xFFFFFFFF);
