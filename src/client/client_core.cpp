@@ -234,8 +234,7 @@ void ClientCore::QueueOperatorTick(OpTag tag) {
 
 void ClientCore::CheckStreamRepaired() {
   if (!stream_damage_.HasSpell()) return;
-  const auto spoiled_from = stream_damage_.TakeRepaired(Clock::Now());
-  if (!spoiled_from) return;
+  if (!stream_damage_.TakeRepaired(Clock::Now())) return;
   // The time is asked for anew, and its answer comes before those to the requests. The echoes of the spell had their
   // answers dropped, so this one is timed from its own.
   server_clock_.ForgetEchoes();
@@ -243,7 +242,7 @@ void ClientCore::CheckStreamRepaired() {
   // A forged account may have taken access away. Asked before the operators ask again, so that it is answered first.
   requests_.RequestPermissions();
   requests_.codes().DoubtAll();
-  operators_->BroadcastStreamRepaired(*spoiled_from);
+  operators_->BroadcastStreamRepaired();
 }
 
 void ClientCore::DropReleasedFromNowOn() {

@@ -147,7 +147,7 @@ class ClientCore final : public RouterConnection, private RefFileSync::Session {
   UnstoredFiles unstored_{notifier_, [this] { RequestWake(); }};
   ConnectionAdapter connection_{*this};
   ServerClock server_clock_;
-  StreamDamage stream_damage_{server_clock_};
+  StreamDamage stream_damage_;
   DataFolder data_folder_{GetHostFolder(), &unstored_};
 
   SRServerList ranking_;

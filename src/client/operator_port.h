@@ -53,8 +53,8 @@ class OperatorPort {
 
   virtual void BroadcastLoggedOn(bool user_changed) = 0;
   virtual void BroadcastDisconnected() = 0;
-  // The server's stream was spoiled from about `spoiled_from` on, and has been sound for a while since.
-  virtual void BroadcastStreamRepaired(ETime spoiled_from) = 0;
+  // The server's stream was spoiled, and has been sound for a while since.
+  virtual void BroadcastStreamRepaired() = 0;
 
   // Replaces the "TopNList" set, through which the client learns the names of the top lists.
   virtual void ReopenTopListNames() = 0;

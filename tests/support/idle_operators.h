@@ -15,7 +15,7 @@ class IdleOperators : public OperatorPort {
   void Tick(bool) override {}
   void BroadcastLoggedOn(bool) override {}
   void BroadcastDisconnected() override {}
-  void BroadcastStreamRepaired(ETime) override {}
+  void BroadcastStreamRepaired() override {}
   void ReopenTopListNames() override {}
   void Pause(uint32_t) override {}
   void Wait(const std::function<void()>& wait) override { wait(); }

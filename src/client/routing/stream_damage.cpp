@@ -1,32 +1,27 @@
 #include "client/routing/stream_damage.h"
 
-#include <utility>
-
-#include "client/server_clock.h"
-
 namespace velmora {
 
 void StreamDamage::Note() {
   const Millis now = Clock::Now();
-  const ETime server_time(clock_.GetServerETime());  // Before the lock, which stays a leaf.
   const std::lock_guard lock(mutex_);
-  if (!spell_) spell_ = Spell{server_time};
-  spell_->last_sign = now;
+  last_sign_ = now;
   has_spell_ = true;
 }
 
-std::optional<ETime> StreamDamage::TakeRepaired(Millis now) {
+bool StreamDamage::TakeRepaired(Millis now) {
   const std::lock_guard lock(mutex_);
-  if (!spell_ || !HasReached(now, spell_->last_sign + kSoundFor)) return std::nullopt;
-  if (last_repair_ && !HasReached(now, *last_repair_ + kLeastBetweenRepairs)) return std::nullopt;
+  if (!last_sign_ || !HasReached(now, *last_sign_ + kSoundFor)) return false;
+  if (last_repair_ && !HasReached(now, *last_repair_ + kLeastBetweenRepairs)) return false;
   last_repair_ = now;
+  last_sign_.reset();
   has_spell_ = false;
-  return std::exchange(spell_, std::nullopt)->first;
+  return true;
 }
 
 void StreamDamage::Forget() {
   const std::lock_guard lock(mutex_);
-  spell_.reset();
+  last_sign_.reset();
   has_spell_ = false;
 }
 

@@ -5,16 +5,13 @@
 #include <mutex>
 #include <optional>
 
-#include "foundation/etime.h"
 #include "platform/clock.h"
 
 namespace velmora {
 
-class ServerClock;
-
 // Keeps watch for signs that the server's stream has been spoiled on its way: a message that ends inside the fields
-// that every message of its type carries. Live ticks decoded meanwhile may be made up or wrong, and genuine ones may be
-// missing, so once the stream has shown no such sign for a while the operators ask again for what came since the first.
+// that every message of its type carries. What came meanwhile may be made up or wrong, and genuine messages may be
+// missing, so once the stream has shown no such sign for a while the operators ask again for what they hold.
 //
 // Any thread may call; the lock is a leaf.
 class StreamDamage {
@@ -24,25 +21,17 @@ class StreamDamage {
   // However often a server shows signs, the operators ask again no more often than this.
   static constexpr Millis kLeastBetweenRepairs = 60'000;
 
-  explicit StreamDamage(const ServerClock& clock) : clock_(clock) {}
-
   void Note();
   // Cheap enough for every message.
   bool HasSpell() const { return has_spell_.load(std::memory_order_relaxed); }
-  // Once for each spell of damage, when the stream has been sound for `kSoundFor`: the server's time at its first sign.
-  [[nodiscard]] std::optional<ETime> TakeRepaired(Millis now);
+  // Once for each spell of damage, when the stream has been sound for `kSoundFor`.
+  [[nodiscard]] bool TakeRepaired(Millis now);
   // The next logon asks again for everything anyway.
   void Forget();
 
  private:
-  struct Spell {
-    ETime first;
-    Millis last_sign = 0;
-  };
-
-  const ServerClock& clock_;
   std::mutex mutex_;
-  std::optional<Spell> spell_;
+  std::optional<Millis> last_sign_;  // Of the spell that lasts.
   std::optional<Millis> last_repair_;
   std::atomic<bool> has_spell_ = false;
 };

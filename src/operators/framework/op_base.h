@@ -85,9 +85,9 @@ class OpBase : public Pooled {
   virtual void OnLoggedOn(bool /*user_changed*/) {}
   // Called before a lingering operator is released for the same reason.
   virtual void OnDisconnected() {}
-  // What the server streamed from about `spoiled_from` on may be wrong or missing: some of it was spoiled on its way.
-  // An operator that keeps live updates asks again for what they changed.
-  virtual void OnStreamRepaired(ETime /*spoiled_from*/) {}
+  // Some of what the server sent while its stream was spoiled may have been made up, changed or lost on the way, and
+  // a made-up part may look like any older one: an operator that holds what the server sent asks again for it all.
+  virtual void OnStreamRepaired() {}
   // A reply or notice; see OperatorPort::DeliverMessage. True accepts it, which may subscribe the operator.
   virtual bool OnDataReceive(MessageType /*type*/, std::span<const uint8_t> /*data*/) { return true; }
   // A real-time update of a stream that the operator is subscribed to.

@@ -259,8 +259,8 @@ void OpManager::BroadcastDisconnected() {
   });
 }
 
-void OpManager::BroadcastStreamRepaired(ETime spoiled_from) {
-  Broadcast([spoiled_from](OpBase& op) { op.OnStreamRepaired(spoiled_from); });
+void OpManager::BroadcastStreamRepaired() {
+  Broadcast([](OpBase& op) { op.OnStreamRepaired(); });
 }
 
 // An operator that is starting gets the event as soon as it is live.

@@ -112,7 +112,7 @@ class OpManager final : public OperatorPort, public Pooled {
   void Tick(bool drop_released_at_once) override;
   void BroadcastLoggedOn(bool user_changed) override;
   void BroadcastDisconnected() override;
-  void BroadcastStreamRepaired(ETime spoiled_from) override;
+  void BroadcastStreamRepaired() override;
   void ReopenTopListNames() override;
   void Pause(uint32_t ms) override { lock_->Pause(ms); }
   void Wait(const std::function<void()>& wait) override { lock_->WithoutLock(wait); }

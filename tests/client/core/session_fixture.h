@@ -40,7 +40,7 @@ class LoggedOperators final : public IdleOperators {
   void Tick(bool drop_released) override { Log(drop_released ? "timer, dropping" : "timer"); }
   void BroadcastLoggedOn(bool user_changed) override { Log(user_changed ? "logged on as another" : "logged on"); }
   void BroadcastDisconnected() override { Log("disconnected"); }
-  void BroadcastStreamRepaired(ETime) override { Log("repaired"); }
+  void BroadcastStreamRepaired() override { Log("repaired"); }
   void ReopenTopListNames() override { Log("top lists"); }
 
  private:

@@ -34,10 +34,10 @@ void OpESArray::OnDisconnected() {
   ForgetReply();
 }
 
-// The days since then are asked for again, as if the server had changed them.
-void OpESArray::OnStreamRepaired(ETime spoiled_from) {
+// All the days held are asked for again, as after a logon.
+void OpESArray::OnStreamRepaired() {
   repair_.OnRepaired();
-  changed_from_ = std::min(spoiled_from, changed_from_.value_or(spoiled_from));
+  changed_from_ = ETime();
   client().QueueOperatorTick(tag());
 }
 

@@ -34,7 +34,7 @@ class OpESArray final : public OpSeriesBase {
 
   void OnLoggedOn(bool user_changed) override;
   void OnDisconnected() override;
-  void OnStreamRepaired(ETime spoiled_from) override;
+  void OnStreamRepaired() override;
   bool OnDataReceive(MessageType type, std::span<const uint8_t> data) override;
   void CheckIdle(uint32_t now) override;
   Linger GetLinger() const override { return {kLingerMs, /*ends_on_disconnect=*/true}; }

@@ -110,7 +110,7 @@ void OpLevelII::OnLoggedOn(bool) {
 }
 
 // The server sends the whole book again.
-void OpLevelII::OnStreamRepaired(ETime /*spoiled_from*/) {
+void OpLevelII::OnStreamRepaired() {
   subscribe_pending_ = true;
   client().QueueOperatorTick(tag());
 }

@@ -32,7 +32,7 @@ class OpLevelII final : public OpWithSets<LevelIISet, ILevelIISetSink> {
   void OnReleased() override;
 
   void OnLoggedOn(bool user_changed) override;
-  void OnStreamRepaired(ETime spoiled_from) override;
+  void OnStreamRepaired() override;
   void OnSymbolResolved(std::string_view text, uint32_t symbol_index, bool delayed) override;
   bool OnDataReceive(MessageType type, std::span<const uint8_t> data) override;
   void OnRealtimeTick(const TickEntry& tick) override;

@@ -39,7 +39,7 @@ void OpSnapshot::OnReleased() {
 void OpSnapshot::OnLoggedOn(bool /*user_changed*/) { ask_again_ = true; }
 
 // Live ticks may have left a wrong last price or range of the day.
-void OpSnapshot::OnStreamRepaired(ETime /*spoiled_from*/) {
+void OpSnapshot::OnStreamRepaired() {
   ask_again_ = true;
   client().QueueOperatorTick(tag());
 }

@@ -24,7 +24,7 @@ class OpSnapshot final : public OpWithSets<SnapshotSet, ISSSetSink> {
   std::weak_ordering Compare(const OpBase& other) const override;
 
   void OnLoggedOn(bool user_changed) override;
-  void OnStreamRepaired(ETime spoiled_from) override;
+  void OnStreamRepaired() override;
   bool OnDataReceive(MessageType type, std::span<const uint8_t> data) override;
   void OnRealtimeTick(const TickEntry& tick) override;
   void OnSymbolResolved(std::string_view text, uint32_t symbol_index, bool delayed) override;

@@ -115,10 +115,10 @@ void OpTraces::OnLoggedOn(bool /*user_changed*/) {
   if (!loaded().empty()) Rerequest(After(TimeA(loaded().first)));
 }
 
-// The live ticks since then are asked for again, as if the server had changed them.
-void OpTraces::OnStreamRepaired(ETime spoiled_from) {
+// All that is held is asked for again, as if the server had changed it from the oldest block on.
+void OpTraces::OnStreamRepaired() {
   repair_.OnRepaired();
-  if (scope_->live) earliest_change_ = std::min(spoiled_from, earliest_change_.value_or(spoiled_from));
+  if (scope_->live) earliest_change_ = ETime();
   client().QueueOperatorTick(tag());
 }
 

@@ -30,7 +30,7 @@ class OpTraces final : public OpSeriesBase {
   bool Start() override;
 
   void OnLoggedOn(bool user_changed) override;
-  void OnStreamRepaired(ETime spoiled_from) override;
+  void OnStreamRepaired() override;
   void OnDisconnected() override;
   bool OnDataReceive(MessageType type, std::span<const uint8_t> data) override;
   void OnRealtimeTick(const TickEntry& tick) override;

@@ -254,7 +254,7 @@ TEST_F(OpLevelIITest, SubscribesAgainOnceASpoiledStreamIsSound) {
   Sent(MessageType::kLevelII);  // The participant's name.
   Stream(Bid(2, 9900));
   EXPECT_EQ(book->GetNBids(), 2);
-  manager().BroadcastStreamRepaired(server_time);
+  manager().BroadcastStreamRepaired();
   PassTime(0);
   ExpectRequest();
   Send(BookPart::kFirst, {Bid(1, 1000)});

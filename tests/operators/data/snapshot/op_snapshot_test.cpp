@@ -204,7 +204,7 @@ TEST_F(OpSnapshotTest, AsksAgainForAllItHoldsOnceASpoiledStreamIsSound) {
   const std::string last = Text(kLast);
   Tick(0x180, 9900);
   EXPECT_EQ(Text(kLast), "99.00");
-  manager().BroadcastStreamRepaired(server_time);
+  manager().BroadcastStreamRepaired();
   PassTime(0);
   ASSERT_THAT(Asked(), ElementsAre(11));
   Answer(11);

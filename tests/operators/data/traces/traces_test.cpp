@@ -527,8 +527,8 @@ TEST_F(ForgedHistoryTest, BarsBuiltAnewKeepALaterTradeBeyondTheEmptyOnes) {
 }
 
 // A forged live trade of half an hour ahead, then a sign that the stream is spoiled.
-// Once the stream has been sound for a while, the live ticks since that sign are asked for again, and the bars end
-// with the server's last trade, as do the average, the sum and the product over them.
+// Once the stream has been sound for a while, all that the series holds is asked for again, and the bars end with the
+// server's last trade, as do the average, the sum and the product over them.
 TEST_F(ForgedHistoryTest, LiveTicksAreAskedForAgainOnceASpoiledStreamHasBeenSoundForAWhile) {
   const auto sum = Open("ABC + ABC,1", AutoUpdate::kFixed);
   sum->Init(20, 0);
@@ -550,8 +550,8 @@ TEST_F(ForgedHistoryTest, LiveTicksAreAskedForAgainOnceASpoiledStreamHasBeenSoun
   PassTime(1);
   EXPECT_THAT(Sent(MessageType::kServerTime), testing::SizeIs(1));  // The clock may have been told wrong.
   const router::TraceRequest again = OnlyRequest();
-  EXPECT_EQ(std::pair(again.from, again.to), std::pair(At(12, 0), ETime()));
-  Reply(again, {Minutes(12, 0, 8)});
+  EXPECT_EQ(std::pair(again.from, again.to), std::pair(At(11, 50), ETime()));  // All that it holds.
+  Reply(again, {Minutes(12, 0, 8), Minutes(11, 55, 5), Minutes(11, 50, 5)});
   EXPECT_EQ(newest(), std::tuple(7, 7, 7, 7));
   ExpectBarsUpTo(7);
   for (const auto* set : {sum.get(), product.get()}) {
