@@ -81,7 +81,6 @@ class ClientCore final : public RouterConnection, private RefFileSync::Session {
   bool SendLocalFile(const std::string& path, std::string_view name);
 
   uint32_t GetServerETime() const { return server_clock_.GetServerETime(); }
-  std::optional<uint32_t> GetKnownServerETime() const { return server_clock_.GetKnownServerETime(); }
   bool IntradayAllowed() const { return permissions_.IntradayAllowed(); }
   bool RealtimeQuotaEnabled() const { return options_.realtime_quota; }
   // Whether released operators are deleted without their grace period. Once asked for, for good; the next timer pass

@@ -87,12 +87,6 @@ uint32_t ServerClock::GetServerETime() const {
   return etime_.value() + Clock::Since(valid_at_) / kMillisPerUnit;
 }
 
-std::optional<uint32_t> ServerClock::GetKnownServerETime() const {
-  const std::lock_guard lock(mutex_);
-  if (!moment_) return std::nullopt;
-  return etime_.value() + Clock::Since(valid_at_) / kMillisPerUnit;
-}
-
 ServerTime ServerClock::GetServerTime(bool logged_on) {
   const std::lock_guard lock(mutex_);
   std::optional<Moment> result = last_known_;

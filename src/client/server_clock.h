@@ -31,8 +31,6 @@ class ServerClock {
 
   // The current time for operators. Close to 0 until the server has told its time.
   uint32_t GetServerETime() const;
-  // The same, but nothing until the server has told its time.
-  std::optional<uint32_t> GetKnownServerETime() const;
 
   // The current time in the host's time zone. While logged off: the last result that fell into the first two seconds of
   // a minute, or all zero.

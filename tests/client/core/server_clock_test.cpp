@@ -40,15 +40,6 @@ TEST_F(ServerClockTest, RunsOnFromHalfTheRoundTripAgo) {
   EXPECT_EQ(ETime(server.GetServerETime()), ETime::FromCalendar(2004, 1, 1, 0, 0, 4));
 }
 
-// Before it, the time for operators counts from 1801 and would pass for a moment of that year.
-TEST_F(ServerClockTest, KnowsNoTimeUntilTheServerTellsIt) {
-  clock.Advance(10'000);
-  EXPECT_EQ(server.GetKnownServerETime(), std::nullopt);
-  Synchronize(400);
-  clock.Advance(15'000);
-  EXPECT_EQ(server.GetKnownServerETime(), ETime::FromCalendar(2004, 1, 1, 0, 0, 4).value());
-}
-
 // A server may tell its time unasked; it is timed from the last echo sent.
 TEST_F(ServerClockTest, TakesATimeThatNoEchoAwaits) {
   Synchronize(400);
