@@ -103,6 +103,10 @@ void OpDaily::Recalc(OpInput& /*input*/, RecordRange changed) {
   RecordRange placed = PlaceHistory(whole ? history_->window() : changed);
   if (placed.empty()) return;
   history_placed_ = true;
+  if (whole) {
+    newest_held_ = placed.last;
+    DropDaysPastTheEnd();
+  }
   if (std::exchange(start_deadline_, std::nullopt) && UpdateToday()) placed.Include(*today_);
   NotifyRangeAdded(placed);
 }
@@ -131,9 +135,12 @@ void OpDaily::StoreDay(RecordIndex index, RecordIndex record, HistoryRow source)
   const auto& [block, row] = source;
   source_record_.Store(index, record);
   source_row_.Store(index, row);
+  // A price that the row lacks is gone from the day too: the row may come from a refresh of a day held before.
   for (size_t field = 0; field < prices_.size(); ++field) {
     if (const auto price = block.GetValue(row, kSlotOfField[field])) {
       prices_[field].Store(index, Converted(*price, block.GetPriceType(row), GetPriceType(kClose)));
+    } else {
+      prices_[field].Clear(index);
     }
   }
   if (corp_acts_id_ == 0) return;
@@ -170,7 +177,18 @@ bool OpDaily::UpdateToday() {
   if (today_ && DayOf(*today_) == day) return true;
   today_ = IndexOfDay(day);
   if (today_) StoreAction(*today_, day);
+  DropDaysPastTheEnd();
   return today_.has_value();
+}
+
+// Only the history and the snapshot put days here, so none lies past the newer of the newest day held and today. One
+// that does came from a reply that a refresh has corrected since, or from a snapshot of another day.
+void OpDaily::DropDaysPastTheEnd() {
+  std::optional<RecordIndex> end = newest_held_;
+  if (today_ && (!end || *today_ > *end)) end = today_;
+  if (!end || loaded().empty() || loaded().last <= *end) return;
+  columns_.ClearRange({*end + 1, loaded().last});
+  DropRecordsAfter(*end);
 }
 
 std::optional<ETime> OpDaily::TimeOf(RecordIndex index) const {

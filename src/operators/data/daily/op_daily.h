@@ -76,6 +76,7 @@ class OpDaily final : public OpSeriesBase {
 
   void OnSnapshotChanged();
   bool UpdateToday();
+  void DropDaysPastTheEnd();
 
   std::optional<ETime> TimeOf(RecordIndex index) const;
   std::optional<EDate> DayOf(RecordIndex index) const;
@@ -100,6 +101,7 @@ class OpDaily final : public OpSeriesBase {
   Field<ESArrayBlock*> history_blocks_;
   Field<uint8_t> history_update_type_;
   bool history_placed_ = false;
+  std::optional<RecordIndex> newest_held_;  // The newest day that the history holds, as last placed whole.
 
   SnapshotInput snapshot_{*this, [this](std::span<const uint8_t> /*ids*/) { OnSnapshotChanged(); }};
   std::optional<RecordIndex> today_;

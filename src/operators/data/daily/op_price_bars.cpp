@@ -97,6 +97,17 @@ void OpPriceBars::Recalc(OpInput& /*input*/, RecordRange changed) {
   NotifyRangeAdded(written);
 }
 
+// The bars after the one that holds the new last day go, and that one is folded anew from the days left.
+void OpPriceBars::OnInputTrimmed(OpInput& /*input*/, RecordIndex last) {
+  const RecordIndex bar = GetIndex(TimeOfDay(last)).index;
+  DropRecordsAfter(bar);
+  if (!loaded().Contains(bar)) return;
+  fields().ClearRange({bar, bar});
+  Recalc(*days_, {last, last});
+  // The sets must hear of a bar that lost its values, even if none is stored again.
+  if (!prices_[kClose].Has(bar)) NotifyRangeAdded({bar, bar});
+}
+
 ETime OpPriceBars::TimeOfDay(RecordIndex day) const {
   return WithinTradingDay(days_->GetETime(day, WhichTime::kClose).value_or(ETime()));
 }
@@ -123,9 +134,14 @@ OpPriceBars::Bar OpPriceBars::OpenBar(RecordIndex latest_day) const {
   return {index, GetETime(index, WhichTime::kOpen).value_or(time), days_->GetRecDWord(latest_day, kOpenInt)};
 }
 
+// A field that none of its days gives loses what an earlier fold left there.
 void OpPriceBars::Store(const Bar& bar) {
   const auto store = [&](auto& field, const auto& value) {
-    if (value) field.Store(bar.index, *value);
+    if (value) {
+      field.Store(bar.index, *value);
+    } else {
+      field.Clear(bar.index);
+    }
   };
   store(prices_[kOpen], bar.prices.open);
   store(prices_[kHigh], bar.prices.high);

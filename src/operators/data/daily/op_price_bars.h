@@ -32,6 +32,7 @@ class OpPriceBars final : public OpSeriesBase {
   OptionalText GetExpr(ExprForm form) const override { return symbol_.Expr(form); }
 
   void Recalc(OpInput& input, RecordRange changed) override;
+  void OnInputTrimmed(OpInput& input, RecordIndex last) override;
 
   TimeIndex GetIndex(ETime time) const override { return axis_.FindIndex(time); }
   std::optional<ETime> GetETime(RecordIndex i, WhichTime which) const override { return axis_.ReadTime(i, which); }

@@ -38,6 +38,68 @@ TEST_F(OpPriceBarsTest, AChangeOfTodayRecomputesItsWeekAlone) {
   EXPECT_EQ(calls, SinkCalls(calls.size(), SinkCall::Changed(0, 0)));
 }
 
+// The week takes its close and open interest from today, which has no open interest, and then from a history that
+// corrects the open of the 16th away.
+TEST_F(OpPriceBarsTest, AFieldThatNoDayGivesAnyMoreLeavesTheWeek) {
+  const auto weeks = OpenBars("ABC,W", 2);
+  Reply(OnlyRequest(), {{{JuneDay(16), 100, 110, 90, 105, 10, 1}, {JuneDay(17), 105, 130, 95, 120, 20, 2}}});
+  ASSERT_EQ(Row(*weeks, 0, {"Open", "OpenInt"}), (Values{100, 2}));
+
+  SendSnapshot({JuneDay(18), kPriceType2Decimals, {{summary_slots::kLast, 125}}});
+  EXPECT_EQ(Row(*weeks, 0, {"Open", "Close", "OpenInt"}), (Values{100, 125, kNone}));
+
+  Reply(ChangeFrom(June(16)),
+        {{{.day = JuneDay(16), .high = 110, .low = 90, .close = 105}, {JuneDay(17), 105, 130, 95, 120, 20, 2}}});
+  EXPECT_EQ(Row(*weeks, 0, {"Open", "High", "Close"}), (Values{kNone, 130, 125}));
+  EXPECT_EQ(Value(*OpenBars("ABC,D", 3), -2, "Open"), kNone);
+}
+
+// A reply held days up to the 27th; the refresh that corrects it ends on the 17th, the Tuesday of this week.
+TEST_F(OpPriceBarsTest, DaysThatARefreshTakesAwayAtTheEndLeaveNoBars) {
+  const auto weeks = OpenBars("ABC,W", 3);
+  weeks->SetAutoUpdate(AutoUpdate::kGrow);
+  Reply(OnlyRequest(), {JuneDays({13, 16, 17, 20, 27})});
+  const auto days = OpenBars("ABC,D", 3);
+  days->SetAutoUpdate(AutoUpdate::kGrow);
+  ASSERT_EQ(Value(*weeks, 1, "Close"), 1027);
+
+  Reply(ChangeFrom(June(13)), {JuneDays({13, 16, 17})});
+  int32_t first = 0, last = 0;
+  days->GetRecRange(&first, &last);
+  EXPECT_EQ(last, -1);
+  EXPECT_EQ(Value(*days, -1, "Close"), 1017);
+  weeks->GetRecRange(&first, &last);
+  EXPECT_EQ(last, 0);
+  EXPECT_EQ(Row(*weeks, 0, {"Close", "Volume"}), (Values{1017, 3300}));
+  EXPECT_EQ(Row(*weeks, -1, {"Close", "Volume"}), (Values{1013, 1300}));
+
+  // Today's snapshot extends the week again, and the days run to today.
+  SendSnapshot({JuneDay(18), kPriceType2Decimals, {{summary_slots::kLast, 1234}, {summary_slots::kVolume, 5}}});
+  days->GetRecRange(&first, &last);
+  EXPECT_EQ(last, 0);
+  EXPECT_EQ(Row(*weeks, 0, {"Close", "Volume"}), (Values{1234, 3305}));
+}
+
+// A snapshot of a later day, and then one of today: the day it stood for goes with its week.
+TEST_F(OpPriceBarsTest, ADayThatTheSnapshotGaveBeforeTodayGoes) {
+  const auto days = OpenBars("ABC,D", 10);
+  const auto weeks = OpenBars("ABC,W", 3);
+  days->SetAutoUpdate(AutoUpdate::kGrow);
+  weeks->SetAutoUpdate(AutoUpdate::kGrow);
+  Reply(OnlyRequest(), {JuneDays({16, 17})});
+  SendSnapshot({JuneDay(25), kPriceType2Decimals, {{summary_slots::kLast, 1250}}});
+  ASSERT_EQ(Value(*weeks, 1, "Close"), 1250);
+
+  SendSnapshot({JuneDay(18), kPriceType2Decimals, {{summary_slots::kLast, 1234}}});
+  int32_t first = 0, last = 0;
+  days->GetRecRange(&first, &last);
+  EXPECT_EQ(last, 0);
+  EXPECT_EQ(Value(*days, 0, "Close"), 1234);
+  weeks->GetRecRange(&first, &last);
+  EXPECT_EQ(last, 0);
+  EXPECT_EQ(Value(*weeks, 0, "Close"), 1234);
+}
+
 TEST_F(OpPriceBarsTest, AYearsVolumeMayPassThirtyTwoBits) {
   const auto days = OpenBars("ABC,D", 3);
   Days history = JuneDays({16, 17});
