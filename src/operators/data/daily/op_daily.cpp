@@ -167,7 +167,12 @@ void OpDaily::SettlePriceType(std::optional<PriceType> fallback) {
 }
 
 void OpDaily::OnSnapshotChanged() {
-  if (!start_deadline_ && UpdateToday()) NotifyRangeAdded({*today_, *today_});
+  if (start_deadline_) return;
+  const std::optional<RecordIndex> before = today_;
+  const bool updated = UpdateToday();
+  // A day that the history holds, and that stood for today before, reads the history again.
+  if (before && before != today_ && newest_held_ && *before <= *newest_held_) NotifyRangeAdded({*before, *before});
+  if (updated) NotifyRangeAdded({*today_, *today_});
 }
 
 bool OpDaily::UpdateToday() {
@@ -176,9 +181,10 @@ bool OpDaily::UpdateToday() {
   SettlePriceType(std::nullopt);
   if (today_ && DayOf(*today_) == day) return true;
   today_ = IndexOfDay(day);
-  if (today_) StoreAction(*today_, day);
+  if (!today_) return false;
+  StoreAction(*today_, day);
   DropDaysPastTheEnd();
-  return today_.has_value();
+  return true;
 }
 
 // Only the history and the snapshot put days here, so none lies past the newer of the newest day held and today. One

@@ -80,14 +80,19 @@ TEST_F(OpPriceBarsTest, DaysThatARefreshTakesAwayAtTheEndLeaveNoBars) {
   EXPECT_EQ(Row(*weeks, 0, {"Close", "Volume"}), (Values{1234, 3305}));
 }
 
-// A snapshot of a later day, and then one of today: the day it stood for goes with its week.
-TEST_F(OpPriceBarsTest, ADayThatTheSnapshotGaveBeforeTodayGoes) {
+// Snapshots of an earlier day, of a later one, and then of today: the day that stood for today shows its history
+// again, or goes when it has none.
+TEST_F(OpPriceBarsTest, ADayThatTheSnapshotGaveBeforeTodayShowsItsHistory) {
   const auto days = OpenBars("ABC,D", 10);
   const auto weeks = OpenBars("ABC,W", 3);
   days->SetAutoUpdate(AutoUpdate::kGrow);
   weeks->SetAutoUpdate(AutoUpdate::kGrow);
-  Reply(OnlyRequest(), {JuneDays({16, 17})});
+  Reply(OnlyRequest(), {JuneDays({10, 16, 17})});
+  SendSnapshot({JuneDay(10), kPriceType2Decimals, {{summary_slots::kLast, 1250}}});
+  ASSERT_EQ(Value(*weeks, -1, "Close"), 1250);
+
   SendSnapshot({JuneDay(25), kPriceType2Decimals, {{summary_slots::kLast, 1250}}});
+  EXPECT_EQ(Value(*weeks, -1, "Close"), 1010);
   ASSERT_EQ(Value(*weeks, 1, "Close"), 1250);
 
   SendSnapshot({JuneDay(18), kPriceType2Decimals, {{summary_slots::kLast, 1234}}});
@@ -97,7 +102,7 @@ TEST_F(OpPriceBarsTest, ADayThatTheSnapshotGaveBeforeTodayGoes) {
   EXPECT_EQ(Value(*days, 0, "Close"), 1234);
   weeks->GetRecRange(&first, &last);
   EXPECT_EQ(last, 0);
-  EXPECT_EQ(Value(*weeks, 0, "Close"), 1234);
+  EXPECT_EQ(Column(*weeks, "Close", {-1, 0}), (Values{1010, 1234}));
 }
 
 TEST_F(OpPriceBarsTest, AYearsVolumeMayPassThirtyTwoBits) {
